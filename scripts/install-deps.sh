@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The one list of Debian 12 packages the project needs. Installs only what is missing, so a
+# second run costs seconds. Runs apt as root, or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+    # build
+    build-essential cmake ninja-build pkg-config clang
+    # Qt 6 widgets, SVG artwork and the extra picture formats (TIFF, ...)
+    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins libgl-dev
+    # archives
+    libzip-dev zlib1g-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # running and looking at the programs without a display
+    xvfb xauth xdotool x11-apps imagemagick
+    # fonts for every interface language
+    fonts-dejavu-core fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+        SUDO="sudo"
+    else
+        echo "error: these packages are missing and neither root nor sudo is available:" >&2
+        echo "  ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,37 @@
+// TavloTool: looks inside the programs' files for people who script or debug documents.
+#include "uToolRecords.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void usage(std::ostream& os) {
+    os << "usage: TavloTool COMMAND ...\n"
+          "  records KIND FILE   print the records of a record file as JSON Lines;\n"
+          "                      KIND is main, pts, recheader, recdetail or recpts\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args;
+    for (const QString& a : QCoreApplication::arguments().mid(1))
+        args.push_back(a.toStdString());
+    if (args.empty() || args[0] == "-h" || args[0] == "--help") {
+        usage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "records")
+        return tavlo::cli::RunRecords(args, std::cout, std::cerr);
+    std::cerr << "TavloTool: unknown command '" << command << "'\n";
+    usage(std::cerr);
+    return 2;
+}

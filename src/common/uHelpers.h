@@ -1,0 +1,34 @@
+// Small helpers every part of both programs uses.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+
+namespace tavlo {
+
+// Round to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -0.5 -> 0).
+// Every scaled coordinate goes through this.
+inline int32_t RoundHalfEven(double v) {
+    const double r = std::nearbyint(v); // the default rounding mode is to nearest, ties to even
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        return r > 0 ? INT32_MAX : (r < 0 ? INT32_MIN : 0);
+    return static_cast<int32_t>(r);
+}
+
+// "YYYYMMDDHHNNSSZZZ": local time from year to milliseconds, the stem of generated file names.
+QString TimeStampName(const QDateTime& now);
+
+// The operating-system name the programs branch on. Every system this runs on is of the
+// current generation, which the programs know as "Vista".
+QString OSName();
+
+// Date-times in files are days since 30 December 1899, the fraction being the time of day.
+// Before that day the whole days are negative while the fraction still counts forward from
+// midnight (-1.25 is 29 December 1899, 06:00).
+double DateTimeToDays(const QDateTime& local);
+QDateTime DaysToDateTime(double days);
+
+} // namespace tavlo
