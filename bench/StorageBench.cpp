@@ -49,8 +49,7 @@ static void BM_ObjectRecordsRoundTrip(benchmark::State& state) {
         o.Bounds = o.OrgBounds = {1.f * (i % 1000), 2.f, 300.f, 400.f};
         o.Color = 0xFF;
         o.LineWidth = 3;
-        if (i % 50 == 0)
-            o.FileName = "d_20261213011500123.bmp";
+        if (i % 50 == 0) o.FileName = "d_20261213011500123.bmp";
         objects.push_back(o);
     }
     QTemporaryDir dir;

@@ -20,3 +20,14 @@ function(tavlo_ui_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_DEPS})
 endfunction()
+
+# tavlo_data(<source folder> <name in the data folder>): copies a folder of files the programs
+# load beside themselves into ${TAVLO_DATA_DIR}, kept up to date on every build.
+function(tavlo_data src name)
+    string(MAKE_C_IDENTIFIER "data_${name}" target)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${src}/*")
+    add_custom_target(${target} ALL
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${src}" "${TAVLO_DATA_DIR}/${name}"
+        DEPENDS ${files}
+        COMMENT "Copying ${name} into the data folder")
+endfunction()

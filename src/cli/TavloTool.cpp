@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "records")
-        return tavlo::cli::RunRecords(args, std::cout, std::cerr);
+    if (command == "records") return tavlo::cli::RunRecords(args, std::cout, std::cerr);
     std::cerr << "TavloTool: unknown command '" << command << "'\n";
     usage(std::cerr);
     return 2;

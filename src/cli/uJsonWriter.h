@@ -90,8 +90,7 @@ private:
         m_needComma = true;
     }
     void separate() {
-        if (m_needComma)
-            m_out += ',';
+        if (m_needComma) m_out += ',';
         m_needComma = true;
     }
     void string(std::string_view s);

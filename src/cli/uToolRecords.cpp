@@ -47,8 +47,7 @@ void drawFields(TJsonWriter& j, const TDrawRecord& r, const int32_t* detailIndex
     j.key("Reserved6").value(r.Reserved6);
     j.key("RefId").value(r.RefId);
     j.key("Id").value(r.Id);
-    if (detailIndex)
-        j.key("DetailIndex").value(*detailIndex);
+    if (detailIndex) j.key("DetailIndex").value(*detailIndex);
     j.key("Time").value(r.Time);
     j.key("Reserved24").value(r.Reserved24);
     j.key("NoteNo").value(r.NoteNo);
@@ -80,8 +79,7 @@ void drawFields(TJsonWriter& j, const TDrawRecord& r, const int32_t* detailIndex
 
 void pointFields(TJsonWriter& j, const TPointRecord& r, const int32_t* detailIndex) {
     j.key("ObjIndex").value(r.ObjIndex);
-    if (detailIndex)
-        j.key("DetailIndex").value(*detailIndex);
+    if (detailIndex) j.key("DetailIndex").value(*detailIndex);
     j.key("Time").value(r.Time);
     j.key("Phase").value(r.Phase);
     j.key("PressureWidth").value(r.PressureWidth);
@@ -91,10 +89,18 @@ void pointFields(TJsonWriter& j, const TPointRecord& r, const int32_t* detailInd
     point(j, "CurPt2", r.CurPt2);
 }
 
-void write(TJsonWriter& j, const TDrawRecord& r) { drawFields(j, r, nullptr); }
-void write(TJsonWriter& j, const TRecDetailRecord& r) { drawFields(j, r, &r.DetailIndex); }
-void write(TJsonWriter& j, const TPointRecord& r) { pointFields(j, r, nullptr); }
-void write(TJsonWriter& j, const TRecPointRecord& r) { pointFields(j, r, &r.DetailIndex); }
+void write(TJsonWriter& j, const TDrawRecord& r) {
+    drawFields(j, r, nullptr);
+}
+void write(TJsonWriter& j, const TRecDetailRecord& r) {
+    drawFields(j, r, &r.DetailIndex);
+}
+void write(TJsonWriter& j, const TPointRecord& r) {
+    pointFields(j, r, nullptr);
+}
+void write(TJsonWriter& j, const TRecPointRecord& r) {
+    pointFields(j, r, &r.DetailIndex);
+}
 void write(TJsonWriter& j, const TRecHeaderRecord& r) {
     j.key("HeaderIndex").value(r.HeaderIndex);
     j.key("ObjId").value(r.ObjId);
@@ -135,16 +141,11 @@ int RunRecords(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string& kind = args[0];
     const std::string& path = args[1];
     try {
-        if (kind == "main")
-            return dump<TDrawStorage>(path, out, err);
-        if (kind == "pts")
-            return dump<TPtsStorage>(path, out, err);
-        if (kind == "recheader")
-            return dump<TRecHeaderStorage>(path, out, err);
-        if (kind == "recdetail")
-            return dump<TRecDetailStorage>(path, out, err);
-        if (kind == "recpts")
-            return dump<TRecPtsStorage>(path, out, err);
+        if (kind == "main") return dump<TDrawStorage>(path, out, err);
+        if (kind == "pts") return dump<TPtsStorage>(path, out, err);
+        if (kind == "recheader") return dump<TRecHeaderStorage>(path, out, err);
+        if (kind == "recdetail") return dump<TRecDetailStorage>(path, out, err);
+        if (kind == "recpts") return dump<TRecPtsStorage>(path, out, err);
     } catch (const std::exception& e) {
         err << "TavloTool: " << e.what() << '\n';
         return 1;

@@ -19,8 +19,7 @@ void TPointList::Clear() {
 
 std::span<const uint32_t> TPointList::IndicesOf(int32_t objId) const {
     const auto it = m_byObject.find(objId);
-    if (it == m_byObject.end())
-        return {};
+    if (it == m_byObject.end()) return {};
     return it->second;
 }
 
@@ -39,8 +38,7 @@ void stamp(TDrawObj& obj, int32_t id, const TAppendContext& ctx) {
 TDrawObj& TDocument::AppendObject(TDrawObj obj, const TAppendContext& ctx) {
     stamp(obj, static_cast<int32_t>(ObjectList.size()), ctx);
     TDrawObj& added = ObjectList.emplace_back(std::move(obj));
-    if (ctx.Recording)
-        AppendRecHeader(added.Id, added.Time);
+    if (ctx.Recording) AppendRecHeader(added.Id, added.Time);
     return added;
 }
 

@@ -117,8 +117,7 @@ public:
     template <class Fn>
     void ForEachVisible(int32_t noteNo, Fn&& fn) const {
         for (const TDrawObj& o : ObjectList)
-            if (o.NoteNo == noteNo && !o.Erased && !o.isEvent())
-                fn(o);
+            if (o.NoteNo == noteNo && !o.Erased && !o.isEvent()) fn(o);
     }
     std::vector<const TDrawObj*> VisibleObjects(int32_t noteNo) const;
 
@@ -128,10 +127,8 @@ public:
     TDrawObj* FirstInHitOrder(int32_t noteNo, Fn&& fn) {
         for (auto it = ObjectList.rbegin(); it != ObjectList.rend(); ++it) {
             TDrawObj& o = *it;
-            if (o.NoteNo != noteNo || o.Erased || o.isEvent() || o.Kind == kindBackground)
-                continue;
-            if (fn(o))
-                return &o;
+            if (o.NoteNo != noteNo || o.Erased || o.isEvent() || o.Kind == kindBackground) continue;
+            if (fn(o)) return &o;
         }
         return nullptr;
     }

@@ -31,8 +31,7 @@ TExtendedBytes DoubleToExtended(double value) {
         // Infinity keeps only the integer bit; a NaN keeps its payload and quiet bit.
         return pack(negative, 0x7FFF, kIntegerBit | (fraction << 11));
     }
-    if (exponent == 0 && fraction == 0)
-        return pack(negative, 0, 0);
+    if (exponent == 0 && fraction == 0) return pack(negative, 0, 0);
 
     // value = m * 2^e
     uint64_t m = exponent == 0 ? fraction : (fraction | (uint64_t{1} << 52));
@@ -57,15 +56,13 @@ double ExtendedToDouble(const TExtendedBytes& b) {
         if (!(m & kIntegerBit))
             return std::numeric_limits<double>::quiet_NaN(); // pseudo-infinity / pseudo-NaN
         const uint64_t fraction = m & ~kIntegerBit;
-        if (fraction == 0)
-            return sign * std::numeric_limits<double>::infinity();
+        if (fraction == 0) return sign * std::numeric_limits<double>::infinity();
         // Keep the top 52 fraction bits as the payload; force the quiet bit.
         const uint64_t payload = (fraction >> 11) | (uint64_t{1} << 51);
         return std::bit_cast<double>((negative ? (uint64_t{1} << 63) : 0) |
                                      (uint64_t{0x7FF} << 52) | payload);
     }
-    if (m == 0)
-        return negative ? -0.0 : 0.0;
+    if (m == 0) return negative ? -0.0 : 0.0;
     if (exponent != 0 && !(m & kIntegerBit))
         return std::numeric_limits<double>::quiet_NaN(); // unnormal
 
@@ -76,15 +73,12 @@ double ExtendedToDouble(const TExtendedBytes& b) {
     e -= lead;
     const int unbiased = e + 63; // value = 1.f * 2^unbiased
 
-    if (unbiased > 1023)
-        return sign * std::numeric_limits<double>::infinity();
+    if (unbiased > 1023) return sign * std::numeric_limits<double>::infinity();
 
     // Bits of m dropped to fit 53 significant bits, more when the result is subnormal.
     int drop = 11;
-    if (unbiased < -1022)
-        drop += -1022 - unbiased;
-    if (drop > 64)
-        return negative ? -0.0 : 0.0;
+    if (unbiased < -1022) drop += -1022 - unbiased;
+    if (drop > 64) return negative ? -0.0 : 0.0;
 
     uint64_t q;
     bool roundUp;
@@ -97,8 +91,7 @@ double ExtendedToDouble(const TExtendedBytes& b) {
         const uint64_t half = uint64_t{1} << (drop - 1);
         roundUp = rest > half || (rest == half && (q & 1));
     }
-    if (roundUp)
-        ++q;
+    if (roundUp) ++q;
     // q < 2^54 is exact as a double; ldexp only scales (and overflows to infinity when the
     // rounding carried past the largest double).
     return sign * std::ldexp(static_cast<double>(q), e + drop);

@@ -1,5 +1,16 @@
 #include "uHelpers.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavlo {
 
 namespace {
@@ -11,7 +22,9 @@ QString TimeStampName(const QDateTime& now) {
     return now.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QString OSName() { return QStringLiteral("Vista"); }
+QString OSName() {
+    return QStringLiteral("Vista");
+}
 
 double DateTimeToDays(const QDateTime& local) {
     const qint64 days = kEpoch.daysTo(local.date());
@@ -20,8 +33,7 @@ double DateTimeToDays(const QDateTime& local) {
 }
 
 QDateTime DaysToDateTime(double value) {
-    if (!std::isfinite(value) || std::abs(value) > 3.0e6)
-        return {};
+    if (!std::isfinite(value) || std::abs(value) > 3.0e6) return {};
     double whole = std::trunc(value);
     qint64 ms = std::llround(std::abs(value - whole) * kMsPerDay);
     if (ms >= static_cast<qint64>(kMsPerDay)) { // rounding reached the next midnight
@@ -30,6 +42,37 @@ QDateTime DaysToDateTime(double value) {
     }
     return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)),
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QString ProgramDataFolder() {
+    const QString env = qEnvironmentVariable("TAVLO_DATA_DIR");
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavlo"))
+        .absolutePath();
+}
+
+namespace {
+// True when `path` is a real directory (not a link) owned by us with no access for others.
+bool isPrivateDir(const QString& path) {
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QString PrivateTempRoot() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateDir(runtime)) return QDir(runtime).absolutePath();
+
+    const QString dir = QDir::tempPath() + QStringLiteral("/tavlo-") + QString::number(geteuid());
+    const QByteArray native = QFile::encodeName(dir);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("Cannot create the private folder " + dir.toStdString());
+    if (!isPrivateDir(dir))
+        throw std::runtime_error("The folder " + dir.toStdString() +
+                                 " is not a private folder of this user; remove it and start "
+                                 "again");
+    return dir;
 }
 
 } // namespace tavlo

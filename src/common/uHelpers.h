@@ -31,4 +31,15 @@ QString OSName();
 double DateTimeToDays(const QDateTime& local);
 QDateTime DaysToDateTime(double days);
 
+// The folder of files that live beside the program (Paper, Language, profiles, ...):
+// $TAVLO_DATA_DIR when set, else <program folder>/../share/tavlo, which holds in the build tree
+// and in an installed tree alike.
+QString ProgramDataFolder();
+
+// A private per-user folder for work and cache files (mode 0700): $XDG_RUNTIME_DIR when it is
+// ours and private, else "tavlo-<uid>" under the temporary folder, created when missing. A
+// folder there that is not ours, not private or a link is refused (throws std::runtime_error),
+// so no other user can plant files or links in it.
+QString PrivateTempRoot();
+
 } // namespace tavlo

@@ -40,9 +40,7 @@ public:
                (uint32_t{p[3]} << 24);
     }
     int32_t i32(size_t at) const { return static_cast<int32_t>(u32(at)); }
-    uint64_t u64(size_t at) const {
-        return uint64_t{u32(at)} | (uint64_t{u32(at + 4)} << 32);
-    }
+    uint64_t u64(size_t at) const { return uint64_t{u32(at)} | (uint64_t{u32(at + 4)} << 32); }
     float f32(size_t at) const { return std::bit_cast<float>(u32(at)); }
     double f64(size_t at) const { return std::bit_cast<double>(u64(at)); }
     double ext80(size_t at) const {
@@ -57,8 +55,7 @@ public:
     std::string shortString(size_t at, size_t width) const {
         const uint8_t* p = field(at, width);
         size_t n = p[0];
-        if (n > width - 1)
-            n = width - 1;
+        if (n > width - 1) n = width - 1;
         return std::string(reinterpret_cast<const char*>(p + 1), n);
     }
 

@@ -14,7 +14,9 @@ void putPoint(TLeWriter& w, size_t at, const TIntPoint& p) {
     w.i32(at, p.X);
     w.i32(at + 4, p.Y);
 }
-TIntPoint getPoint(const TLeReader& r, size_t at) { return {r.i32(at), r.i32(at + 4)}; }
+TIntPoint getPoint(const TLeReader& r, size_t at) {
+    return {r.i32(at), r.i32(at + 4)};
+}
 
 void putRect(TLeWriter& w, size_t at, const TFloatRect& b) {
     w.f32(at, b.Left);

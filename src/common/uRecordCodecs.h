@@ -17,10 +17,9 @@ constexpr size_t Kind = 0, Action = 1, Reserved6 = 2, RefId = 3, Id = 7;
 constexpr size_t Time = 11, Reserved24 = 19, NoteNo = 23, BaseWidth = 27, BaseHeight = 31,
                  DrawClass = 35, UsedPressure = 36, StartPt = 37, EndPt = 45, CurStart = 53,
                  CurEnd = 61, LineStart = 69, LineEnd = 77, OrgBounds = 85, Bounds = 101,
-                 OrgCorners = 117, Corners = 149, Color = 181, LineWidth = 185,
-                 Transparent = 189, PrevAngle = 190, Angle = 194, FileName = 198,
-                 FileNameWidth = 256, Erased = 454, ZoomBits = 455, ScrollY = 459,
-                 ScrollX = 463;
+                 OrgCorners = 117, Corners = 149, Color = 181, LineWidth = 185, Transparent = 189,
+                 PrevAngle = 190, Angle = 194, FileName = 198, FileNameWidth = 256, Erased = 454,
+                 ZoomBits = 455, ScrollY = 459, ScrollX = 463;
 constexpr size_t Size = 467;
 static_assert(FileName + FileNameWidth == Erased);
 static_assert(ScrollX + 4 == Size);
@@ -40,8 +39,8 @@ static_assert(Unused == 471 && Unused + 2 == Size);
 namespace PointLayout {
 constexpr size_t ObjIndex = 0;
 // From Time on, a recording point has the same fields 4 bytes further on.
-constexpr size_t Time = 4, Phase = 12, PressureWidth = 13, SpeedWidth = 23, OrgPt = 27,
-                 CurPt = 35, CurPt2 = 43;
+constexpr size_t Time = 4, Phase = 12, PressureWidth = 13, SpeedWidth = 23, OrgPt = 27, CurPt = 35,
+                 CurPt2 = 43;
 constexpr size_t Size = 51;
 static_assert(CurPt2 + 8 == Size);
 } // namespace PointLayout

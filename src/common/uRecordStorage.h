@@ -76,8 +76,7 @@ public:
     void Next() {
         const size_t count = static_cast<size_t>(Count());
         const size_t index = m_position / RecordSize;
-        if (index + 1 < count)
-            m_position = (index + 1) * RecordSize;
+        if (index + 1 < count) m_position = (index + 1) * RecordSize;
         loadCurrent();
     }
 
@@ -105,9 +104,9 @@ private:
     void loadCurrent() {
         m_current = Record{};
         if (m_position + RecordSize <= m_stream.size())
-            Codec::Decode(std::span<const uint8_t, RecordSize>(m_stream.data() + m_position,
-                                                               RecordSize),
-                          m_current);
+            Codec::Decode(
+                std::span<const uint8_t, RecordSize>(m_stream.data() + m_position, RecordSize),
+                m_current);
     }
 
     TByteStream m_stream;

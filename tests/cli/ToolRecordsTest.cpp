@@ -57,9 +57,9 @@ TEST(ToolRecords, ObjectRecordPrintsEveryFieldByName) {
     const auto l = lines(r.out);
     ASSERT_EQ(l.size(), 1u);
     const std::string& j = l[0];
-    EXPECT_EQ(j.rfind("{\"Kind\":25,\"Action\":0,\"Reserved6\":0,\"RefId\":0,\"Id\":7,\"Time\":-1,",
-                      0),
-              0u)
+    EXPECT_EQ(
+        j.rfind("{\"Kind\":25,\"Action\":0,\"Reserved6\":0,\"RefId\":0,\"Id\":7,\"Time\":-1,", 0),
+        0u)
         << j;
     EXPECT_NE(j.find("\"Bounds\":[0.1,2,3,4]"), std::string::npos) << j;
     EXPECT_NE(j.find("\"Corners\":[[1,2],[3,4],[5,6],[7,8]]"), std::string::npos) << j;

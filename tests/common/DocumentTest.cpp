@@ -68,13 +68,13 @@ TEST(Document, VisibleObjectsAndHitOrder) {
     TDocument doc;
     TDrawObj bg;
     bg.Kind = kindBackground;
-    doc.AppendObject(bg, ctx(1));                      // 0 background: drawn, never hit
-    doc.AppendObject(stroke(), ctx(1));                // 1
-    doc.AppendObject(stroke(), ctx(2));                // 2 other note
+    doc.AppendObject(bg, ctx(1));                          // 0 background: drawn, never hit
+    doc.AppendObject(stroke(), ctx(1));                    // 1
+    doc.AppendObject(stroke(), ctx(2));                    // 2 other note
     TDrawObj& erased = doc.AppendObject(stroke(), ctx(1)); // 3
-    doc.AppendObject(stroke(), ctx(1));                // 4
-    doc.MarkErased(erased, ctx(1));                    // 5 event
-    doc.AppendEvent(kindNoteShown, ctx(1));            // 6 event
+    doc.AppendObject(stroke(), ctx(1));                    // 4
+    doc.MarkErased(erased, ctx(1));                        // 5 event
+    doc.AppendEvent(kindNoteShown, ctx(1));                // 6 event
 
     std::vector<int> drawn;
     for (const TDrawObj* o : doc.VisibleObjects(1))
@@ -171,8 +171,7 @@ TEST(Document, ClearAllEmptiesEveryList) {
     EXPECT_TRUE(doc.ObjectList.empty());
     EXPECT_TRUE(doc.PointList.Empty());
     EXPECT_TRUE(doc.PointsOf(0).empty());
-    EXPECT_TRUE(doc.RecHeaderList.empty() && doc.RecDetailList.empty() &&
-                doc.RecPointList.empty());
+    EXPECT_TRUE(doc.RecHeaderList.empty() && doc.RecDetailList.empty() && doc.RecPointList.empty());
     EXPECT_TRUE(doc.SelectionList.empty() && doc.ClipObjectList.empty() &&
                 doc.ClipPointList.empty());
     EXPECT_EQ(doc.NoteCount(), 0);

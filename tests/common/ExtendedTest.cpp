@@ -93,5 +93,5 @@ TEST(Extended, InvalidEncodingsReadAsNaN) {
     EXPECT_TRUE(std::isnan(ExtendedToDouble(ext(0x4000000000000000, 0x3FFF)))); // unnormal
     EXPECT_TRUE(std::isnan(ExtendedToDouble(ext(0, 0x7FFF))));                  // pseudo-inf
     EXPECT_TRUE(std::isnan(ExtendedToDouble(ext(0xC000000000000000, 0x7FFF)))); // quiet NaN
-    EXPECT_EQ(std::signbit(ExtendedToDouble(ext(0, 0x8000))), true);           // -0
+    EXPECT_EQ(std::signbit(ExtendedToDouble(ext(0, 0x8000))), true);            // -0
 }

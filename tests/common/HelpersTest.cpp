@@ -1,5 +1,7 @@
 #include "uHelpers.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace tavlo;
@@ -8,9 +10,9 @@ TEST(Helpers, RoundHalfEven) {
     struct Row {
         double in;
         int32_t out;
-    } rows[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},  {-0.5, 0}, {-1.5, -2},
-                {-2.5, -2}, {0.49, 0},  {0.51, 1}, {12.684, 13}, {1e12, INT32_MAX},
-                {-1e12, INT32_MIN}};
+    } rows[] = {{0.5, 0},     {1.5, 2},          {2.5, 2},          {-0.5, 0},
+                {-1.5, -2},   {-2.5, -2},        {0.49, 0},         {0.51, 1},
+                {12.684, 13}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
     for (const Row& r : rows)
         EXPECT_EQ(RoundHalfEven(r.in), r.out) << r.in;
 }
@@ -40,4 +42,14 @@ TEST(Helpers, DaysSince1899) {
     EXPECT_FALSE(DaysToDateTime(std::nan("")).isValid());
 }
 
-TEST(Helpers, OSNameIsTheCurrentGeneration) { EXPECT_EQ(OSName(), QStringLiteral("Vista")); }
+TEST(Helpers, OSNameIsTheCurrentGeneration) {
+    EXPECT_EQ(OSName(), QStringLiteral("Vista"));
+}
+
+TEST(Helpers, PrivateTempRootIsOwnerOnly) {
+    const QString root = PrivateTempRoot();
+    EXPECT_TRUE(QFileInfo(root).isDir());
+    const auto perms = QFileInfo(root).permissions();
+    EXPECT_FALSE(perms &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}
