@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
 
     TInstanceServer server;
     QString error;
-    if (!server.listen(names.Endpoint, &error))
+    if (server.listen(names.Endpoint, &error))
+        qCInfo(lcShell) << "first instance on" << names.Endpoint;
+    else
         std::fprintf(stderr, "Tavlo: other starts cannot reach this one: %s\n", qPrintable(error));
 
     TfrmCanvas canvas;

@@ -193,8 +193,8 @@ void TfrmCanvas::mnuCloseClick() {
         }
     }
     m_closeConfirmed = true;
-    const bool closed = close();
-    if (!closed) m_closeConfirmed = false;
+    close();
+    m_closeConfirmed = false;
 }
 
 void TfrmCanvas::changeEvent(QEvent* e) {
