@@ -2,6 +2,7 @@
 // file over to it and ends.
 #include "uCanvas.h"
 #include "uInstance.h"
+#include "uQuitSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
+    QuitOnTerminationSignals();
 
     TInstanceServer server;
     QString error;

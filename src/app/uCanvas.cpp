@@ -161,6 +161,7 @@ void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });
     guarded([this] { m_scrivo.unload(); });
+    qCInfo(lcShell) << "clean-up done";
 }
 
 void TfrmCanvas::closeEvent(QCloseEvent* e) {

@@ -136,6 +136,13 @@ TSendResult SendInstanceMessage(const QString& endpoint, const TInstanceMessage&
     return TSendResult::Delivered;
 }
 
+TSendResult PostInstanceMessage(const QString& endpoint, const TInstanceMessage& msg) {
+    TSendOptions once;
+    once.ConnectTimeoutMs = 0;
+    once.ReplyTimeoutMs = 2000;
+    return SendInstanceMessage(endpoint, msg, once);
+}
+
 QByteArray HandOverPath(const QByteArray& argument) {
     if (argument.isEmpty()) return {};
     const QString path = QFile::decodeName(argument);

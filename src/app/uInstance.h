@@ -105,6 +105,10 @@ struct TSendOptions {
 TSendResult SendInstanceMessage(const QString& endpoint, const TInstanceMessage& msg,
                                 const TSendOptions& options = {}, uint32_t* result = nullptr);
 
+// A posted message (the player's return, WM_USER+103): one attempt to reach the instance, and
+// no long wait for it to be handled, since the sender is about to end.
+TSendResult PostInstanceMessage(const QString& endpoint, const TInstanceMessage& msg);
+
 // A command-line argument as the hand-over carries it: made absolute against the current
 // folder, since the first instance runs in another one; empty stays empty.
 QByteArray HandOverPath(const QByteArray& argument);

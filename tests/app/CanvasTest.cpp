@@ -321,3 +321,24 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
     EXPECT_EQ(canvas.InstanceMessage(TInstanceMessage::posted(msgReserved107)), 0u);
     EXPECT_EQ(canvas.x(), 0);
 }
+
+TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
+    QWidget palette(nullptr, Qt::Tool);
+    canvas.setFloatingPalette(&palette);
+    canvas.State.ToolbarPosition = 5;
+    canvas.State.ParkedForImport = true;
+    canvas.move(kParkedForImport, 0);
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&canvas);
+    EXPECT_TRUE(waitUntil([&] { return !canvas.State.ParkedForImport; }, 2000));
+    EXPECT_EQ(canvas.x(), 0);
+    EXPECT_TRUE(palette.isVisible());
+    EXPECT_TRUE(palette.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // Activation without a pending import moves nothing.
+    canvas.move(kParkedForPlayback, 0);
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&canvas);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.x(), kParkedForPlayback);
+}

@@ -107,6 +107,17 @@ TEST_F(SingleInstance, KilledInstanceDoesNotBlockTheNextStart) {
     EXPECT_TRUE(waitForLog(next, "hand-over opens: \"" + tvc + "\""));
 }
 
+TEST_F(SingleInstance, TerminationSignalRunsTheCleanUpAndFreesTheLock) {
+    TTavlo& first = start();
+    ASSERT_TRUE(waitForLog(first, "first instance"));
+    first.Process.terminate(); // SIGTERM, as when the session ends
+    EXPECT_TRUE(finishesCleanly(first));
+    EXPECT_TRUE(first.log().contains("clean-up done")) << first.log().constData();
+
+    TTavlo& next = start();
+    EXPECT_TRUE(waitForLog(next, "first instance"));
+}
+
 TEST_F(SingleInstance, StartsTenMillisecondsApartGiveOneFirstInstance) {
     for (int round = 0; round < 3; ++round) {
         const QString a = QStringLiteral("a%1.tvc").arg(round);
