@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tavlo;
@@ -132,6 +134,38 @@ TEST_F(TServerFixture, ServerKeepsServingAfterABadSender) {
     serveWhile([&] { r = SendInstanceMessage(endpoint, TInstanceMessage::posted(0x46B)); });
     EXPECT_EQ(r, TSendResult::Delivered);
     EXPECT_EQ(handled.size(), 1u);
+}
+
+TEST_F(TServerFixture, SenderOfAnotherUserIsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    // The private folder normally keeps other users out; open it up so that only the
+    // server's own check stands in the way.
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(endpoint).constData(), 0777);
+    const QByteArray frame = EncodeInstanceMessage(*TInstanceMessage::copyData(1, "/x.tvc"));
+    const QByteArray native = QFile::encodeName(endpoint);
+
+    const pid_t child = ::fork();
+    if (child == 0) { // only system calls from here on
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        for (qsizetype i = 0; i < native.size(); ++i)
+            addr.sun_path[i] = native[i];
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(4);
+        if (::write(fd, frame.constData(), frame.size()) != frame.size()) ::_exit(0);
+        char reply[4];
+        ::_exit(::read(fd, reply, sizeof reply) > 0 ? 1 : 0); // 1: it was answered
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(handled.empty());
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_TRUE(dropped[0].contains("another user"));
 }
 
 TEST(InstanceServer, StaleSocketFileDoesNotBlockListening) {
