@@ -1,0 +1,109 @@
+// The canvas window's state that is not a widget, and the rules the shell applies to it.
+#pragma once
+
+#include "uTypes.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace tavlo {
+
+// The settings the shell reads before the settings file is wired in; each field starts at the
+// value a missing key takes.
+struct TShellSettings {
+    bool UseDual = false; // [Position] UseDual
+    int ToolPos = 5;      // [Option] ToolPos
+    int NoteColor = 15;   // [Note] Color, an index into PenColorTable
+};
+
+// Canvas state shared with the other pieces of the canvas (gestures, tool chrome, recording).
+struct TCanvasState {
+    float ZoomFactor = 1.0f;
+    int ToolbarPosition = 5; // 1 bottom, 2 top, 3 left, 4 right, 5 floating
+    bool FirstShow = true;   // the start-up sequence has not run yet
+    int SelHit = -1;         // selection handle under the pointer, -1 = none
+    int CurrentNote = 0;     // 1-based; 0 while there is no note
+    int CurrentTool = tlFreePen;
+    int CanvasMode = 3;  // 1 = desktop overlay, 3 = whiteboard
+    int RecordState = 0; // 4 = a lecture is being recorded
+    double LectureClock = 0.0;
+    bool Drawing = false; // a gesture is in progress
+    bool ModifiedFlag = false;
+    bool HasFileName = false;
+    bool ParkedForImport = false;
+    int PaletteLeftBeforePark = 0; // the floating palette's left edge while the canvas is parked
+    int SystemLanguageId = 1033;
+};
+
+// Left edges of a parked canvas: while the player runs, and while a document is printed for
+// import.
+constexpr int kParkedForPlayback = -20000;
+constexpr int kParkedForImport = -10000;
+
+// The pen colour table (TColor values, 0x00BBGGRR); index 16 is the automatic colour marker.
+constexpr std::array<uint32_t, 17> PenColorTable = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0,
+    0x0000FF, 0x00FF01, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x111111};
+
+QColor TColorToQColor(uint32_t tcolor);
+// The colour of a plain note for the settings' note colour index; out-of-range indices give
+// white, the colour of a new note.
+QColor NoteColorOf(int index);
+
+// The screens as the window system reports them.
+struct TScreenLayout {
+    QRect Primary; // the primary screen's geometry
+    QRect Virtual; // the bounding box of all screens
+    int Count = 1;
+};
+
+// The canvas covers the primary screen, or the whole virtual desktop when several monitors
+// are attached and UseDual is set; its height is the primary screen's in both cases.
+QRect CanvasBounds(const TScreenLayout& screens, bool useDual);
+
+// The canvas font by interface language id.
+struct TCanvasFont {
+    QString Family;
+    int PointSize = 8;
+};
+TCanvasFont CanvasFontFor(int languageId);
+
+// Whether the save question is asked before the document is given up.
+enum class TSaveQuestion {
+    GoOn, // no question; the caller may go on
+    Stop, // no question; the caller stops
+    Ask,
+};
+TSaveQuestion SaveQuestionFor(bool hasFileName, bool closing, bool modified);
+
+// A rectangle in unzoomed note units scaled to bitmap pixels by `zoom`; each edge is rounded
+// with halves to even.
+QRect ZoomedRect(const QRect& unzoomed, float zoom);
+// The visible part of the note in unzoomed units for the scroll positions and client size.
+QRect VisibleNoteRect(int hpos, int vpos, int clientWidth, int clientHeight, float zoom);
+
+// What the first instance does with a path handed over by a second start.
+enum class THandOverAction {
+    Ignore,
+    OpenContents, // ask to save, then open as a document
+};
+struct THandOver {
+    THandOverAction Action = THandOverAction::Ignore;
+    QString Path; // as the folder listing spells it when the file exists
+};
+THandOver HandOverFor(const QByteArray& text);
+
+// ".TVP" in any letter case: opened at the end of start-up.
+bool IsProjectPath(const QString& path);
+
+// Removes the page pictures a finished import leaves in `folder`: the entries directly in it
+// that are files or links (a link is removed, never its target); sub-folders stay. Nothing
+// happens unless `folder` is an absolute path to a real folder. Returns the number removed.
+int DeletePageFiles(const QString& folder);
+
+} // namespace tavlo
