@@ -61,14 +61,6 @@ TLangState& state() {
     return s;
 }
 
-// The code page a language file was written in on older systems, for files that are not UTF-8.
-int legacyCodePageOfFile(const QString& fileName) {
-    if (fileName.startsWith(u"Japanese")) return 932;
-    if (fileName.startsWith(u"Korean")) return 949;
-    if (fileName.startsWith(u"Chinese_Sim")) return 936;
-    return 1252;
-}
-
 QString joinPath(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
@@ -104,6 +96,22 @@ QString LanguageFileName(uint16_t id) {
     }
 }
 
+int LanguageFileCodePage(const QString& fileName) {
+    if (fileName.startsWith(u"Japanese")) return 932;
+    if (fileName.startsWith(u"Korean")) return 949;
+    if (fileName.startsWith(u"Chinese_Sim")) return 936;
+    return 1252;
+}
+
+uint16_t ServedLanguageId(uint16_t id, const QString& languageFolder) {
+    // The English file is the fallback itself: it is served with or without a file.
+    const QString file = LanguageFileName(id);
+    if (file != LanguageFileName(kLangEnglishUS) &&
+        !QFileInfo(joinPath(languageFolder, file)).isFile())
+        return kLangEnglishUS;
+    return id;
+}
+
 QString LanguageFolder() {
     return joinPath(ProgramDataFolder(), QStringLiteral("Language"));
 }
@@ -130,11 +138,7 @@ void SelectLanguage(uint16_t id) {
 }
 
 void SelectLanguage(uint16_t id, const QString& languageFolder) {
-    // The English file is the fallback itself: it is served with or without a file.
-    const QString file = LanguageFileName(id);
-    if (file != LanguageFileName(kLangEnglishUS) &&
-        !QFileInfo(joinPath(languageFolder, file)).isFile())
-        id = kLangEnglishUS;
+    id = ServedLanguageId(id, languageFolder);
     state().TextLanguageId = id;
     LoadLanguageTexts(id, languageFolder);
 }
@@ -150,7 +154,7 @@ void LoadLanguageTexts(uint16_t id) {
 void LoadLanguageTexts(uint16_t id, const QString& languageFolder) {
     const QString file = LanguageFileName(id);
     state().Texts =
-        ReadLanguageFile(LangEntries(), joinPath(languageFolder, file), legacyCodePageOfFile(file))
+        ReadLanguageFile(LangEntries(), joinPath(languageFolder, file), LanguageFileCodePage(file))
             .Texts;
 }
 
@@ -242,7 +246,7 @@ void LoadPlayerLanguageTexts(int codePage) {
 void LoadPlayerLanguageTexts(int codePage, const QString& languageFolder) {
     const QString file = PlayerLanguageFileName(codePage);
     state().PlayerTexts = ReadLanguageFile(PlayerLangEntries(), joinPath(languageFolder, file),
-                                           legacyCodePageOfFile(file))
+                                           LanguageFileCodePage(file))
                               .Texts;
 }
 

@@ -61,6 +61,14 @@ QString LanguageFileName(uint16_t languageId);
 // ProgramDataFolder() + "/Language".
 QString LanguageFolder();
 
+// The language id whose texts SelectLanguage serves for `id`: `id` when its language file exists
+// in `languageFolder` (English always), else 1033.
+uint16_t ServedLanguageId(uint16_t id, const QString& languageFolder);
+
+// The code page a language file was written in on older systems ("Japanese.lng" 932, ...),
+// used only to read a file that is not UTF-8.
+int LanguageFileCodePage(const QString& fileName);
+
 // Chooses the language for `id` and loads its texts (from LanguageFolder() unless a folder is
 // given). A language is served only when its file exists; otherwise the texts are English and
 // TextLanguageId() becomes 1033. Fonts and the other uses of SystemLanguageId() do not change.
