@@ -182,3 +182,27 @@ TEST(IniFile, LoadAndSave) {
     EXPECT_FALSE(back.load(big.fileName(), 0, &error));
     EXPECT_TRUE(back.sections().isEmpty());
 }
+
+TEST(IniFile, OddLinesAreReadWithoutHarm) {
+    // Lines a damaged or hand-edited file may hold; none may crash the reader or hide the keys
+    // that follow them.
+    const char* odd[] = {
+        "[",      "[]",           "]x[",    "=",          "==",        "=value",       "[Common",
+        "\t\t",   "\r",           "key",    "[ Common ]", ";[Common]", "\xEF\xBB\xBF", "\xFF\xFE",
+        "[\xC3]", "key=\xE2\x82", "[\x00]",
+    };
+    for (const char* line : odd) {
+        QByteArray text = QByteArray("[Hint]\n") + QByteArray(line) + "\n936=Select object\n";
+        const TIniFile ini = TIniFile::fromBytes(text);
+        // Only a new section header may take the key away from [Hint].
+        const QString header = QString::fromUtf8(line).trimmed();
+        if (header.startsWith(u'[')) continue;
+        EXPECT_EQ(ini.readString("Hint", "936", {}), "Select object") << line;
+    }
+    const TIniFile named = TIniFile::fromBytes("[ Common ]\n1=Ok\n[Common\n2=Cancel\n");
+    EXPECT_EQ(named.readString("Common", "1", {}), "Ok"); // blanks around a name go
+    EXPECT_EQ(named.keys("Common"), QStringList{"1"});    // the first [Common] wins
+
+    const QByteArray longLine = "[Hint]\n936=" + QByteArray(1 << 20, 'x') + "\n";
+    EXPECT_EQ(TIniFile::fromBytes(longLine).readString("Hint", "936", {}).size(), 1 << 20);
+}
