@@ -1,5 +1,7 @@
 // TavloTool: looks inside the programs' files for people who script or debug documents.
+#include "uToolLang.h"
 #include "uToolRecords.h"
+#include "uToolSettings.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     args.erase(args.begin());
     if (command == "records") return tavlo::cli::RunRecords(args, std::cout, std::cerr);
+    if (command == "lang") return tavlo::cli::RunLang(args, std::cout, std::cerr);
+    if (command == "settings") return tavlo::cli::RunSettings(args, std::cout, std::cerr);
     std::cerr << "TavloTool: unknown command '" << command << "'\n";
     usage(std::cerr);
     return 2;

@@ -258,4 +258,25 @@ const std::vector<TLangEntry>& LangEntries() {
     return entries;
 }
 
+// The player's entries: read from the player's own files with empty defaults, so a file that
+// lacks an entry shows nothing rather than a text of another language.
+const std::vector<TLangEntry>& PlayerLangEntries() {
+    static const std::vector<TLangEntry> entries = [] {
+        std::vector<TLangEntry> v;
+        const struct {
+            const char* Section;
+            int First, Last;
+        } ranges[] = {{"Common", 1, 5},
+                      {"Print", 100, 105},
+                      {"Save Note", 200, 209},
+                      {"Progress", 300, 304},
+                      {"Spot", 400, 408}};
+        for (const auto& r : ranges)
+            for (int k = r.First; k <= r.Last; ++k)
+                v.push_back({r.Section, k, ""});
+        return v;
+    }();
+    return entries;
+}
+
 } // namespace tavlo
