@@ -70,6 +70,10 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     pb->resize(0, 0);
     sb->setWidget(pb);
 
+    // The interface language is chosen once, before any text is put on a window.
+    State.SystemLanguageId = SystemLanguageId();
+    SelectLanguage(static_cast<uint16_t>(State.SystemLanguageId));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -101,7 +105,7 @@ void TfrmCanvas::showEvent(QShowEvent* e) {
 }
 
 // The start-up sequence of the first show. Steps that belong to pieces not in this program
-// yet (default printer, settings and language, cursors and tool chrome, capture devices,
+// yet (default printer, cursors and tool chrome, capture devices,
 // floating palettes, the new-document reset, the tablet) join here in their places.
 void TfrmCanvas::FormShow() {
     std::unique_ptr<TfrmSplash> splash;
@@ -113,6 +117,9 @@ void TfrmCanvas::FormShow() {
         connect(sb->verticalScrollBar(), &QScrollBar::actionTriggered, this,
                 [this](int action) { sbScrolled(Qt::Vertical, action); });
 
+        const TScreenLayout screens = CurrentScreens();
+        Settings = LoadSettings({screens.Primary.width()}, SettingsPath);
+
         State.ZoomFactor = 1.0f;
 
         const TCanvasFont f = CanvasFontFor(State.SystemLanguageId);
@@ -120,7 +127,6 @@ void TfrmCanvas::FormShow() {
         font.setPointSize(f.PointSize);
         setFont(font);
 
-        const TScreenLayout screens = CurrentScreens();
         splash = std::make_unique<TfrmSplash>();
         splash->centreOn(screens.Primary);
         splash->show();
@@ -155,11 +161,18 @@ void TfrmCanvas::FormShow() {
     emit startupFinished();
 }
 
-// Clean-up at destruction: every step runs even when an earlier one failed. Writing the
-// settings, the tablet, the capture devices and the default printer join here.
+// Clean-up at destruction: every step runs even when an earlier one failed. The tablet, the
+// capture devices and the default printer join here.
 void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });
+    guarded([this] {
+        if (State.FirstShow) return; // never shown: nothing was read, nothing to write back
+        QString error;
+        if (!SaveSettings(Settings, QPoint(Settings.FloatingX, Settings.FloatingY),
+                          Settings.PenWidth, SettingsPath, &error))
+            qCWarning(lcShell).noquote() << "settings not saved:" << error;
+    });
     guarded([this] { m_scrivo.unload(); });
     qCInfo(lcShell) << "clean-up done";
 }

@@ -11,6 +11,7 @@
 #include "uInstanceMessage.h"
 #include "uNoteSurface.h"
 #include "uScrivoModule.h"
+#include "uSettings.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -47,7 +48,9 @@ public:
     ~TfrmCanvas() override;
 
     // Set before the first show.
-    TShellSettings Settings;
+    TSettings Settings;
+    // Where the settings are read at start and written at exit.
+    QString SettingsPath = ConfigFilePath();
     // The program's first command-line parameter (a ".tvp" is opened after start-up).
     QByteArray FirstParameter;
 

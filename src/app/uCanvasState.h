@@ -13,14 +13,6 @@
 
 namespace tavlo {
 
-// The settings the shell reads before the settings file is wired in; each field starts at the
-// value a missing key takes.
-struct TShellSettings {
-    bool UseDual = false; // [Position] UseDual
-    int ToolPos = 5;      // [Option] ToolPos
-    int NoteColor = 15;   // [Note] Color, an index into PenColorTable
-};
-
 // Canvas state shared with the other pieces of the canvas (gestures, tool chrome, recording).
 struct TCanvasState {
     float ZoomFactor = 1.0f;
