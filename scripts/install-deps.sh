@@ -16,6 +16,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps imagemagick
     # fonts for every interface language
     fonts-dejavu-core fonts-noto-cjk
+    # artwork generator (scripts/make-art.py): papers and the pen cursor; the build does not need it
+    python3-pil
 )
 
 missing=()
