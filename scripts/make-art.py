@@ -226,6 +226,12 @@ def g_zoom_fixed(percent):
             'text-anchor="middle" fill="%s">%d%%</text>' % (INK, percent))
 
 
+def g_zoom_factor(factor):
+    """The fixed zooms on a ring button, too small for a percentage: the factor in the lens."""
+    return g_magnifier('<text x="13" y="17.6" font-family="DejaVu Sans" font-weight="bold" font-size="12.5" '
+                       'text-anchor="middle" fill="%s">%d</text>' % (BLUE, factor))
+
+
 def g_monitor(screen="#cfe8ff"):
     return ('<rect x="2.5" y="4.5" width="27" height="18.5" rx="2" fill="%s" stroke="%s" stroke-width="1.6"/>'
             '<path d="M12 23 L11 27.5 H21 L20 23" fill="#b8c2cc" stroke="%s" stroke-width="1.4" '
@@ -380,8 +386,9 @@ def g_chevron(direction):
 
 
 def g_rec():
-    return ('<circle cx="16" cy="16" r="11" fill="%s" stroke="#9b1c20" stroke-width="1.6"/>'
-            '<circle cx="12.5" cy="12" r="3" fill="%s" fill-opacity="0.45"/>') % (RED, PAPER)
+    return ('<circle cx="16" cy="16" r="12" fill="%s" stroke="%s" stroke-width="1.8"/>'
+            '<circle cx="16" cy="16" r="7" fill="%s"/>'
+            '<circle cx="13.8" cy="13.6" r="2" fill="%s" fill-opacity="0.5"/>') % (PAPER, INK, RED, PAPER)
 
 
 def g_stop():
@@ -447,6 +454,8 @@ GLYPHS = {
     "zoomin": g_zoomin, "zoomout": g_zoomout, "zoomrect": g_zoomrect,
     "zoom100": lambda: g_zoom_fixed(100), "zoom200": lambda: g_zoom_fixed(200),
     "zoom300": lambda: g_zoom_fixed(300), "zoom400": lambda: g_zoom_fixed(400),
+    "zoomx1": lambda: g_zoom_factor(1), "zoomx2": lambda: g_zoom_factor(2),
+    "zoomx3": lambda: g_zoom_factor(3), "zoomx4": lambda: g_zoom_factor(4),
     "winmode": g_winmode, "winmodeint": g_winmodeint, "trans": g_trans,
     "addnote": g_addnote, "blackboard": g_blackboard, "musicnote": g_musicnote,
     "englishnote": g_englishnote, "manuscript": g_manuscript, "graphnote": g_graphnote,
@@ -522,10 +531,11 @@ def width_family(sheet, n):
         state = suffix[1:].lower()
         dy = 1 if state == "down" else 0
         body = frame(state)
-        body += ('<text x="9" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="11" '
-                 'text-anchor="middle" fill="%s">%d</text>') % (22 + dy, INK, n)
-        body += '<line x1="19" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%d" stroke-linecap="round"/>' % (
-            fmt(18.0 + dy), fmt(32.0 - n / 2.0), fmt(18.0 + dy), INK, n)
+        body += ('<text x="9.5" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
+                 'text-anchor="middle" fill="%s">%d</text>') % (22 + dy, 11 if n < 10 else 10, INK, n)
+        # the stroke is as thick as the pen's width in pixels; its round ends stay within 18..35
+        body += '<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%d" stroke-linecap="round"/>' % (
+            fmt(18.0 + n / 2.0), fmt(18.0 + dy), fmt(35.0 - n / 2.0), fmt(18.0 + dy), INK, n)
         if state == "dis":
             body += wash()
         sheet.add("p%d%s" % (n, suffix), BTN_W, BTN_H, body)
@@ -699,9 +709,9 @@ SUB_PALETTES = [
         ("btnCapture", "f_s_capture", "capture")]),
     ("TfrmFloatZoom", 50, "f_zoom_back", [
         ("btnZoomIn", "f_s_zoomin", "zoomin"), ("btnZoomOut", "f_s_zoomout", "zoomout"),
-        ("btnZoomRect", "f_s_zoomrect", "zoomrect"), ("btnZoom100", "f_s_zoom100", "zoom100"),
-        ("btnZoom200", "f_s_zoom200", "zoom200"), ("btnZoom300", "f_s_zoom300", "zoom300"),
-        ("btnZoom400", "f_s_zoom400", "zoom400")]),
+        ("btnZoomRect", "f_s_zoomrect", "zoomrect"), ("btnZoom100", "f_s_zoom100", "zoomx1"),
+        ("btnZoom200", "f_s_zoom200", "zoomx2"), ("btnZoom300", "f_s_zoom300", "zoomx3"),
+        ("btnZoom400", "f_s_zoom400", "zoomx4")]),
     ("TfrmFloatRec", 90, "f_rec_back", [
         ("btnRec", "f_s_rec", "rec"), ("btnStop", "f_s_stop", "stop"),
         ("btnViewVideo", "f_s_viewvideo", "viewvideo")]),
@@ -730,7 +740,7 @@ def sub_button(sheet, base, what):
                 fmt(r), fmt(r), fmt(r - 0.8), fill, line)
             glyph = g_width_preset(what[1]) if isinstance(what, tuple) else GLYPHS[what]()
             dy = 0.6 if suffix == "_down" else 0
-            body += place(glyph, 3.5, 3.5 + dy, SLOT_D - 7)
+            body += place(glyph, 2.5, 2.5 + dy, SLOT_D - 5)
             if suffix == "_dis":
                 body += '<circle cx="%s" cy="%s" r="%s" fill="%s" fill-opacity="0.55"/>' % (
                     fmt(r), fmt(r), fmt(r - 1.5), SECTOR_DIS)
@@ -931,8 +941,8 @@ def lined(draw_rows):
 def music(d):
     ink = (70, 70, 78)
     left, right = 90, PAPER_W - 90
-    gap = 15  # between staff lines
-    staves = 7
+    gap = 20  # between staff lines
+    staves = 6
     block = (PAPER_H - 120) / staves
     for s in range(staves):
         top = int(80 + s * block + (block - 4 * gap) / 2 - 10)
@@ -965,7 +975,7 @@ def genkou(d):
     """Japanese manuscript paper: 20 x 20 squares written in columns from the right, with the fold."""
     ink = (200, 80, 55)
     cols, rows = 20, 20
-    cell, lane = 44, 9  # square, and the narrow strip for ruby between columns
+    cell, lane = 48, 10  # square, and the narrow strip for ruby between columns
     centre = 60        # the fold column in the middle
     width = cols * cell + (cols - 2) * lane + centre
     height = rows * cell
@@ -1008,10 +1018,6 @@ def wongoji(d):
             x = x0 + c * cell
             d.line((x, y, x, y + cell), fill=ink, width=1)
         y += cell + strip
-    # counting marks every 100 squares (5 rows), as printed on such paper
-    for r in (5, 10):
-        yy = y0 + r * cell + (r - 1) * strip
-        d.text((x0 + width + 20, yy - 14), str(r * cols), fill=ink)
 
 
 def graph(d):
