@@ -62,7 +62,6 @@ TImageButton::TImageButton(QWidget* parent) : QWidget(parent) {
         return true;
     }();
     (void)installed;
-    setAttribute(Qt::WA_Hover, false);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -95,8 +94,8 @@ void TImageButton::setGray(bool on) {
         update();
     } else {
         m_grayPicture = QImage();
-        // Without an up picture the picture from before greying comes back.
-        show(m_pictureUp);
+        // Without the picture for its state the picture from before greying comes back.
+        show(m_enabled ? m_pictureUp : m_pictureDisable);
         update();
     }
 }

@@ -145,6 +145,9 @@ QImage LoadPicture(const QString& name, QSize size) {
     const TPictureDoc* d = store.doc(name);
     if (!d) return {};
     if (size.isEmpty()) size = d->Size;
+    // Nothing on screen is drawn larger; a wild size would only exhaust memory.
+    constexpr int maxSide = 8192;
+    if (size.width() > maxSide || size.height() > maxSide) return {};
     const QString key = name.toLower() + QLatin1Char('@') + QString::number(size.width()) +
                         QLatin1Char('x') + QString::number(size.height());
     auto it = store.images().constFind(key);

@@ -150,6 +150,11 @@ TEST_F(TButtonFixture, DisablingShowsTheDisabledPictureAndEnablingTheUpPicture) 
     EXPECT_EQ(showing(), qRgb(50, 50, 50));
     b.setPictureDisable(solid(qRgb(60, 60, 60))); // kept, not shown while enabled
     EXPECT_EQ(showing(), qRgb(50, 50, 50));
+    // un-greying a disabled button keeps it looking disabled
+    b.setEnabled(false);
+    b.setGray(true);
+    b.setGray(false);
+    EXPECT_EQ(showing(), qRgb(60, 60, 60));
 }
 
 TEST(ImageButton, EmptyPicturesAreNeverShown) {

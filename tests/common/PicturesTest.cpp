@@ -148,6 +148,7 @@ TEST(Pictures, DrawsAtARequestedSize) {
     const QImage big = LoadPicture("FreePen", QSize(80, 72));
     EXPECT_EQ(big.size(), QSize(80, 72));
     EXPECT_EQ(LoadPicture("FreePen").size(), QSize(40, 36));
+    EXPECT_TRUE(LoadPicture("FreePen", QSize(100000, 100000)).isNull());
     // the docked pictures are opaque, so greying them cannot turn a corner black
     const QImage shown = LoadPicture("FreePen");
     for (const QPoint p : {QPoint(0, 0), QPoint(39, 35), QPoint(20, 18)})
