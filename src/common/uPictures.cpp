@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -33,7 +34,7 @@ struct TPictureSource {
 };
 
 struct TPictureDoc {
-    QByteArray Svg;
+    std::shared_ptr<QSvgRenderer> Renderer; // parsed once, drawn at every size asked for
     QSize Size;
     bool Keyed = false;
     std::optional<QPoint> HotSpot;
@@ -70,13 +71,13 @@ public:
         QFile f(src->Path);
         if (!f.open(QIODevice::ReadOnly)) return nullptr;
         TPictureDoc d;
-        d.Svg = f.readAll();
-        QSvgRenderer r(d.Svg);
-        if (!r.isValid()) return nullptr;
-        d.Size = r.defaultSize();
+        const QByteArray svg = f.readAll();
+        d.Renderer = std::make_shared<QSvgRenderer>(svg);
+        if (!d.Renderer->isValid()) return nullptr;
+        d.Size = d.Renderer->defaultSize();
         // The generator marks shaped pictures and cursors on the root element.
-        const int rootEnd = d.Svg.indexOf('>');
-        const QByteArray root = d.Svg.left(rootEnd < 0 ? 0 : rootEnd);
+        const int rootEnd = svg.indexOf('>');
+        const QByteArray root = svg.left(rootEnd < 0 ? 0 : rootEnd);
         d.Keyed = root.contains("class=\"keyed\"");
         static const QRegularExpression hot(QStringLiteral("data-hotspot=\"(\\d+) (\\d+)\""));
         const QRegularExpressionMatch m = hot.match(QString::fromLatin1(root));
@@ -108,10 +109,9 @@ QImage render(const TPictureDoc& d, QSize size) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
-        QSvgRenderer r(d.Svg);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        r.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+        d.Renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     if (!d.Keyed) return img;
 
