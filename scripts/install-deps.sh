@@ -7,7 +7,7 @@ PACKAGES=(
     # build
     build-essential cmake ninja-build pkg-config clang
     # Qt 6 widgets, SVG artwork and the extra picture formats (TIFF, ...)
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     # archives
     libzip-dev zlib1g-dev
     # tests and benchmarks
