@@ -31,3 +31,14 @@ function(tavlo_data src name)
         DEPENDS ${files}
         COMMENT "Copying ${name} into the data folder")
 endfunction()
+
+# tavlo_data_file(<file>): copies one file into ${TAVLO_DATA_DIR} itself ("Pen.Cur" lives beside
+# the program, not in a folder of its own).
+function(tavlo_data_file file)
+    get_filename_component(name "${file}" NAME)
+    string(MAKE_C_IDENTIFIER "data_file_${name}" target)
+    add_custom_target(${target} ALL
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${TAVLO_DATA_DIR}/${name}"
+        DEPENDS "${file}"
+        COMMENT "Copying ${name} into the data folder")
+endfunction()

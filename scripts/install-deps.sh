@@ -7,7 +7,7 @@ PACKAGES=(
     # build
     build-essential cmake ninja-build pkg-config clang
     # Qt 6 widgets, SVG artwork and the extra picture formats (TIFF, ...)
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     # archives
     libzip-dev zlib1g-dev
     # tests and benchmarks
@@ -16,6 +16,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps imagemagick
     # fonts for every interface language
     fonts-dejavu-core fonts-noto-cjk
+    # artwork generator (scripts/make-art.py): papers and the pen cursor; the build does not need it
+    python3-pil
 )
 
 missing=()
