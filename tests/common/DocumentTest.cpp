@@ -161,7 +161,9 @@ TEST(Document, ClearAllEmptiesEveryList) {
     doc.AppendPoint(pointOf(0, phDown, 0));
     doc.AppendRecDetail(o, actMoved, 1.0);
     doc.AppendRecPoint(pointOf(0, phDown, 0), 0);
-    doc.SelectionList.push_back({&o});
+    TSelObjInfo sel;
+    sel.Obj = &o;
+    doc.SelectionList.push_back(sel);
     doc.ClipObjectList.push_back({o});
     doc.ClipPointList.push_back(pointOf(0, phDown, 0));
     doc.NoteFiles << "d_1.bmp";
