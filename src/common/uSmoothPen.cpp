@@ -92,6 +92,7 @@ void TSmoothPen::BeginStroke(QPainter* graphics, int32_t x, int32_t y) {
         bool invertible = false;
         const QTransform inv = graphics->worldTransform().inverted(&invertible);
         if (invertible) m_visible = inv.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+        if (invertible && graphics->hasClipping()) m_visible &= graphics->clipBoundingRect();
     }
 }
 
@@ -253,11 +254,18 @@ void TSmoothPen::finishStroke() {
     if (m_graphics && !DrawEachSegment && m_pathHasPieces) {
         commitRun();
         DrawRoundPolyline(*m_graphics, m_path, m_pen.color(), StrokeWidth);
-        QRectF box(m_path.front(), m_path.front());
-        for (const QPointF& p : m_path)
-            box |= QRectF(p, p);
+        // (QRectF::united ignores the empty rectangle of a single point.)
+        double left = m_path.front().x(), right = left;
+        double top = m_path.front().y(), bottom = top;
+        for (const QPointF& p : m_path) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
         const double reach = StrokeWidth / 2.0 + 2;
-        markDirty(box.adjusted(-reach, -reach, reach, reach));
+        markDirty(QRectF(QPointF(left, top), QPointF(right, bottom))
+                      .adjusted(-reach, -reach, reach, reach));
     }
     m_path.clear();
     m_path.shrink_to_fit();

@@ -120,8 +120,9 @@ void DrawRoundPolyline(QPainter& g, std::span<const QPointF> points, const QColo
     }
 
     const double reach = width / 2.0 + 2.0;
-    const QRectF visible = QRectF(0, 0, g.device()->width(), g.device()->height())
-                               .adjusted(-reach, -reach, reach, reach);
+    QRectF visible(0, 0, g.device()->width(), g.device()->height());
+    if (g.hasClipping()) visible &= t.mapRect(g.clipBoundingRect());
+    visible.adjust(-reach, -reach, reach, reach);
     g.save();
     g.resetTransform();
     g.setRenderHint(QPainter::Antialiasing);

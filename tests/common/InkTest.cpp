@@ -305,18 +305,24 @@ TEST(SmoothPen, PressureWalkStampsDisksFromTheWalkPosition) {
 }
 
 TEST(SmoothPen, DirtyRectHoldsEverythingDrawn) {
-    QImage img = blank();
-    QPainter g(&img);
-    g.setRenderHint(QPainter::Antialiasing);
-    TSmoothPen pen;
-    pen.StrokeWidth = 8;
-    pen.DrawEachSegment = true;
-    pen.BeginStroke(&g, 30, 30);
-    pen.StrokeTo(120, 80);
-    const QRect dirty = pen.TakeDirtyRect();
-    g.end();
-    EXPECT_TRUE(dirty.contains(inkBox(img))) << "dirty rect misses ink";
-    EXPECT_TRUE(pen.TakeDirtyRect().isEmpty());
+    for (bool live : {true, false}) {
+        QImage img = blank();
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.translate(5, 3); // the rectangle is in device pixels
+        TSmoothPen pen;
+        pen.StrokeWidth = 8;
+        pen.DrawEachSegment = live;
+        pen.BeginStroke(&g, 30, 30);
+        pen.StrokeTo(120, 80);
+        pen.StrokeTo(60, 90);
+        pen.EndStroke(20, 70, live);
+        const QRect dirty = pen.TakeDirtyRect();
+        g.end();
+        EXPECT_FALSE(inkBox(img).isEmpty()) << live;
+        EXPECT_TRUE(dirty.contains(inkBox(img))) << "dirty rect misses ink, live " << live;
+        EXPECT_TRUE(pen.TakeDirtyRect().isEmpty()) << live;
+    }
 }
 
 TEST(SmoothPen, FarAwayPointsAndHugeWidthsFinishQuickly) {
