@@ -87,6 +87,7 @@ void TSmoothPen::BeginStroke(QPainter* graphics, int32_t x, int32_t y) {
     m_runContinues = false;
     m_pathHasPieces = false;
     m_pen = QPen(BgrColor(StrokeColor), StrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    m_raster = RasterTargetOf(*graphics);
     m_visible = {};
     if (const QPaintDevice* dev = graphics->device()) {
         bool invertible = false;
@@ -204,14 +205,22 @@ void TSmoothPen::pressureWalk(double px, double py, double sx, double sy, int64_
     int64_t first = 0, end = 0;
     if (!visibleRange(px, py, sx, sy, count, kLargestDisk + 2.0, first, end)) return;
 
+    const QColor color = BgrColor(StrokeColor, kPressureAlpha);
     m_graphics->setPen(Qt::NoPen);
-    m_graphics->setBrush(BgrColor(StrokeColor, kPressureAlpha));
+    m_graphics->setBrush(color);
     for (int64_t k = first; k <= end; ++k) {
         const double x = px + double(k) * sx, y = py + double(k) * sy;
         const double r = r0 + double(k) * dr;
         for (double v = frac(r); v <= r && v < kLastStampedV; v += 1.0) {
             const double size = PressureDiskSize(v);
-            if (size > 0) m_graphics->drawEllipse(QRectF(x, y, size, size));
+            if (!(size > 0)) continue;
+            // Each disk is blended on its own: overlapping disks pile up.
+            if (m_raster) {
+                const QPointF centre(x + size / 2, y + size / 2);
+                BlendCapsule(*m_raster, centre, centre, size / 2, color);
+            } else {
+                m_graphics->drawEllipse(QRectF(x, y, size, size));
+            }
         }
     }
     const QPointF a(px + double(first) * sx, py + double(first) * sy);
@@ -253,7 +262,10 @@ void TSmoothPen::commitRun() {
 void TSmoothPen::finishStroke() {
     if (m_graphics && !DrawEachSegment && m_pathHasPieces) {
         commitRun();
-        DrawRoundPolyline(*m_graphics, m_path, m_pen.color(), StrokeWidth);
+        if (m_raster && StrokeWidth > 0)
+            DrawRoundPolyline(*m_raster, m_path, m_pen.color(), StrokeWidth);
+        else
+            DrawRoundPolyline(*m_graphics, m_path, m_pen.color(), StrokeWidth);
         // (QRectF::united ignores the empty rectangle of a single point.)
         double left = m_path.front().x(), right = left;
         double top = m_path.front().y(), bottom = top;
@@ -271,6 +283,7 @@ void TSmoothPen::finishStroke() {
     m_path.shrink_to_fit();
     m_pathHasPieces = false;
     m_graphics = nullptr;
+    m_raster.reset();
 }
 
 void TSmoothPen::markDirty(const QRectF& logical) {

@@ -7,6 +7,7 @@
 // pressure. The canvas, the desktop overlay and the player's replay canvas each own one.
 #pragma once
 
+#include "uStrokeRaster.h"
 #include "uTypes.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavlo {
@@ -104,6 +106,9 @@ private:
     TFloatPoint m_pathPoint;
 
     QPainter* m_graphics = nullptr; // set from BeginStroke to EndStroke
+    // The painter's bitmap when ink can be blended straight into it; the painter's transform,
+    // clip and composition must stay as they were at BeginStroke until EndStroke.
+    std::optional<TRasterTarget> m_raster;
     QPen m_pen;
     // The stroke path while DrawEachSegment is off. Pieces of one walk are collinear and go one
     // way, so a run of them is kept as its end point only (m_runEnd); a vertex is committed where

@@ -4,50 +4,174 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 namespace tavlo {
 
 namespace {
 
-// Disk centres are placed to an eighth of a pixel; the error (at most 1/16 px) is far below what
-// anti-aliasing shows.
-constexpr int kSubPixel = 8;
-// Widths above this are rare enough to draw directly; their sprites would be large.
-constexpr double kMaxSpriteWidth = 256.0;
-// Sprites are tiny; the bound only keeps a long session with many colours from growing forever.
-constexpr size_t kMaxSprites = 8192;
+// x * a / 255 on the four bytes of a premultiplied pixel at once (rounded as the raster engine
+// rounds).
+inline uint32_t byteMul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
 
-struct TDiskSprite {
-    QImage Image;
-    int Half = 0; // offset of the disk's whole-pixel centre inside the sprite
+struct TInk {
+    uint32_t Opaque; // the colour at its full alpha, premultiplied
+    uint32_t Alpha;
+
+    explicit TInk(const QColor& c) : Opaque(qPremultiply(c.rgba())), Alpha(uint32_t(c.alpha())) {}
+
+    // Source-over of the ink at `coverage` (0..1] onto *p.
+    void blend(uint32_t* p, double coverage) const {
+        const auto c = uint32_t(coverage * 255.0 + 0.5);
+        if (c == 0) return;
+        const uint32_t src = c >= 255 ? Opaque : byteMul(Opaque, c);
+        *p = src + byteMul(*p, 255 - (src >> 24));
+    }
+    void fill(uint32_t* p, int n) const {
+        if (Alpha == 255) {
+            std::fill(p, p + n, Opaque);
+            return;
+        }
+        const uint32_t keep = 255 - Alpha;
+        for (int i = 0; i < n; ++i)
+            p[i] = Opaque + byteMul(p[i], keep);
+    }
 };
 
-// One cache per thread: note rebuilds render bands on several threads at once.
-thread_local std::unordered_map<uint64_t, TDiskSprite> t_sprites;
+// A capsule in device pixels: the points within Radius of the segment A-B.
+class TCapsule {
+public:
+    TCapsule(QPointF a, QPointF b, double radius) : m_ax(a.x()), m_ay(a.y()), m_radius(radius) {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        m_length = std::sqrt(dx * dx + dy * dy);
+        if (m_length > 1e-9) {
+            m_ux = dx / m_length;
+            m_uy = dy / m_length;
+        } else {
+            m_length = 0;
+        }
+        m_bx = m_ax + m_ux * m_length;
+        m_by = m_ay + m_uy * m_length;
+        m_invUx = m_ux != 0 ? 1.0 / m_ux : 0.0;
+        m_invUy = m_uy != 0 ? 1.0 / m_uy : 0.0;
+    }
 
-const TDiskSprite& diskSprite(QRgb rgba, double width, int fx, int fy) {
-    const auto widthKey = static_cast<uint64_t>(std::lround(width * kSubPixel));
-    const uint64_t key = (uint64_t{rgba} << 32) | (widthKey << 8) | (uint64_t(fx) << 4) | fy;
-    const auto found = t_sprites.find(key);
-    if (found != t_sprites.end()) return found->second;
-    if (t_sprites.size() >= kMaxSprites) t_sprites.clear();
+    double distance(double x, double y) const {
+        const double px = x - m_ax, py = y - m_ay;
+        const double t = px * m_ux + py * m_uy;
+        // Beside the segment the distance is the perpendicular one; only the ends need a root.
+        if (t > 0 && t < m_length) return std::abs(py * m_ux - px * m_uy);
+        const double c = std::clamp(t, 0.0, m_length);
+        const double ex = px - c * m_ux, ey = py - c * m_uy;
+        return std::sqrt(ex * ex + ey * ey);
+    }
 
-    TDiskSprite s;
-    const int size = static_cast<int>(std::ceil(width)) + 4;
-    s.Half = size / 2;
-    s.Image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
-    s.Image.fill(Qt::transparent);
-    QPainter p(&s.Image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(rgba));
-    const double r = width / 2.0;
-    p.drawEllipse(QPointF(s.Half + double(fx) / kSubPixel, s.Half + double(fy) / kSubPixel), r, r);
-    p.end();
-    return t_sprites.emplace(key, std::move(s)).first->second;
+    // The x interval of the row y where the distance is at most rho (the capsule is convex, so
+    // its cross-section is one interval: the hull of those of its end disks and its middle).
+    bool span(double y, double rho, double& left, double& right) const {
+        left = INFINITY;
+        right = -INFINITY;
+        if (rho < 0) return false;
+        disk(m_ax, m_ay, y, rho, left, right);
+        if (m_length == 0) return left <= right;
+        disk(m_bx, m_by, y, rho, left, right);
+        // Middle: 0 <= (p - a).u <= length and |(p - a).n| <= rho with n = (-uy, ux); along the
+        // row both are linear in X = x - ax.
+        const double Y = y - m_ay;
+        double lo = -INFINITY, hi = INFINITY;
+        if (m_ux != 0) {
+            const double c = Y * m_uy;
+            narrow((0 - c) * m_invUx, (m_length - c) * m_invUx, lo, hi);
+        } else if (Y * m_uy < 0 || Y * m_uy > m_length) {
+            return left <= right;
+        }
+        if (m_uy != 0) {
+            const double c = Y * m_ux;
+            narrow((c + rho) * m_invUy, (c - rho) * m_invUy, lo, hi);
+        } else if (std::abs(Y * m_ux) > rho) {
+            return left <= right;
+        }
+        if (lo <= hi) {
+            left = std::min(left, m_ax + lo);
+            right = std::max(right, m_ax + hi);
+        }
+        return left <= right;
+    }
+
+    double top() const { return std::min(m_ay, m_by) - m_radius - 1; }
+    double bottom() const { return std::max(m_ay, m_by) + m_radius + 1; }
+
+private:
+    static void disk(double cx, double cy, double y, double rho, double& left, double& right) {
+        const double dy = y - cy;
+        if (std::abs(dy) > rho) return;
+        const double h = std::sqrt(rho * rho - dy * dy);
+        left = std::min(left, cx - h);
+        right = std::max(right, cx + h);
+    }
+    static void narrow(double x1, double x2, double& lo, double& hi) {
+        if (x1 > x2) std::swap(x1, x2);
+        lo = std::max(lo, x1);
+        hi = std::min(hi, x2);
+    }
+
+    double m_ax, m_ay, m_bx = 0, m_by = 0;
+    double m_radius;
+    double m_ux = 1, m_uy = 0, m_length = 0;
+    double m_invUx = 0, m_invUy = 0;
+};
+
+// Pixels whose centre lies within radius - 0.5 are covered fully, those beyond radius + 0.5 not
+// at all, and the coverage falls linearly with the distance in between.
+void blendCapsuleDevice(const TRasterTarget& t, QPointF a, QPointF b, double radius,
+                        const TInk& ink) {
+    if (!(radius > 0) || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y()))
+        return;
+    const TCapsule cap(a, b, radius);
+    const QRect& clip = t.Clip;
+    const double top = std::max(cap.top(), double(clip.top()));
+    const double bottom = std::min(cap.bottom(), double(clip.bottom()) + 1);
+    if (top >= bottom) return;
+    const double outer = radius + 0.5, inner = radius - 0.5;
+    const double clipLeft = clip.left(), clipRight = clip.right();
+    for (int y = int(std::floor(top)), yEnd = int(std::ceil(bottom)); y < yEnd; ++y) {
+        if (y < clip.top() || y > clip.bottom()) continue;
+        const double cy = y + 0.5;
+        double l, r;
+        if (!cap.span(cy, outer, l, r)) continue;
+        // Pixel x has its centre at x + 0.5.
+        const int xs = int(std::max(clipLeft, std::ceil(l - 0.5)));
+        const int xe = int(std::min(clipRight, std::floor(r - 0.5)));
+        if (xs > xe) continue;
+        auto* row = reinterpret_cast<uint32_t*>(t.Bits + t.Stride * y);
+        int is = xe + 1, ie = xe;
+        double il, ir;
+        if (inner > 0 && cap.span(cy, inner, il, ir)) {
+            is = int(std::max(double(xs), std::ceil(il - 0.5)));
+            ie = int(std::min(double(xe), std::floor(ir - 0.5)));
+            if (is > ie) is = xe + 1, ie = xe;
+        }
+        for (int x = xs; x < std::min(is, xe + 1); ++x) {
+            const double cov = outer - cap.distance(x + 0.5, cy);
+            if (cov > 0) ink.blend(row + x, std::min(cov, 1.0));
+        }
+        if (is <= ie) ink.fill(row + is, ie - is + 1);
+        for (int x = std::max(ie + 1, xs); x <= xe; ++x) {
+            const double cov = outer - cap.distance(x + 0.5, cy);
+            if (cov > 0) ink.blend(row + x, std::min(cov, 1.0));
+        }
+    }
 }
 
 void strokeWithPainter(QPainter& g, std::span<const QPointF> points, const QColor& color,
@@ -70,6 +194,10 @@ void strokeWithPainter(QPainter& g, std::span<const QPointF> points, const QColo
     g.restore();
 }
 
+bool near(double a, double b) {
+    return std::abs(a - b) < 1e-6;
+}
+
 } // namespace
 
 bool IsRigidTransform(const QTransform& t) {
@@ -80,67 +208,67 @@ bool IsRigidTransform(const QTransform& t) {
            std::abs(t.m11() * t.m21() + t.m12() * t.m22()) < eps;
 }
 
-void BlitDisk(QPainter& g, QPointF centre, const QColor& color, double width) {
-    if (!(width > 0) || !std::isfinite(centre.x()) || !std::isfinite(centre.y())) return;
-    if (width > kMaxSpriteWidth) {
-        g.save();
-        g.setPen(Qt::NoPen);
-        g.setBrush(color);
-        g.drawEllipse(centre, width / 2, width / 2);
-        g.restore();
-        return;
+std::optional<TRasterTarget> RasterTargetOf(QPainter& g) {
+    if (!g.isActive()) return {};
+    QPaintDevice* dev = g.device();
+    if (!dev || dev->devType() != QInternal::Image) return {};
+    auto* img = static_cast<QImage*>(dev);
+    if (img->format() != QImage::Format_ARGB32_Premultiplied &&
+        img->format() != QImage::Format_RGB32)
+        return {};
+    if (img->devicePixelRatio() != 1.0 || g.opacity() != 1.0 ||
+        g.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !g.testRenderHint(QPainter::Antialiasing))
+        return {};
+    TRasterTarget t;
+    t.ToDevice = g.worldTransform();
+    if (!IsRigidTransform(t.ToDevice)) return {};
+    t.Clip = img->rect();
+    if (g.hasClipping()) {
+        // Only a clip that is a rectangle of the device can be honoured by rows and columns.
+        const QPolygonF poly = g.clipPath().toFillPolygon(t.ToDevice);
+        const QRectF r = poly.boundingRect();
+        for (const QPointF& p : poly)
+            if (!(near(p.x(), r.left()) || near(p.x(), r.right())) ||
+                !(near(p.y(), r.top()) || near(p.y(), r.bottom())))
+                return {};
+        t.Clip &= QRect(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
+                        QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
     }
-    double gx = std::floor(centre.x()), gy = std::floor(centre.y());
-    int fx = static_cast<int>(std::lround((centre.x() - gx) * kSubPixel));
-    int fy = static_cast<int>(std::lround((centre.y() - gy) * kSubPixel));
-    if (fx == kSubPixel) fx = 0, gx += 1;
-    if (fy == kSubPixel) fy = 0, gy += 1;
-    const TDiskSprite& s = diskSprite(color.rgba(), width, fx, fy);
-    g.drawImage(QPointF(gx - s.Half, gy - s.Half), s.Image);
+    // The address the raster engine writes to: taken without detaching, as the engine does.
+    t.Bits = const_cast<uchar*>(img->constBits());
+    t.Stride = img->bytesPerLine();
+    return t;
+}
+
+void BlendCapsule(const TRasterTarget& t, QPointF a, QPointF b, double radius, QColor color) {
+    blendCapsuleDevice(t, t.ToDevice.map(a), t.ToDevice.map(b), radius, TInk(color));
+}
+
+void DrawRoundPolyline(const TRasterTarget& t, std::span<const QPointF> points, const QColor& color,
+                       double width) {
+    if (points.empty() || !(width > 0)) return;
+    std::vector<QPointF> dev;
+    dev.reserve(points.size());
+    for (const QPointF& p : points) {
+        const QPointF d = t.ToDevice.map(p);
+        if (dev.empty() || dev.back() != d) dev.push_back(d);
+    }
+    const TInk ink(color);
+    if (dev.size() == 1) blendCapsuleDevice(t, dev[0], dev[0], width / 2, ink);
+    for (size_t i = 1; i < dev.size(); ++i)
+        blendCapsuleDevice(t, dev[i - 1], dev[i], width / 2, ink);
 }
 
 void DrawRoundPolyline(QPainter& g, std::span<const QPointF> points, const QColor& color,
                        double width) {
     if (points.empty() || !g.isActive()) return;
-    const QTransform t = g.worldTransform();
-    const bool fast = color.alpha() == 255 && width >= 1.0 && width <= kMaxSpriteWidth &&
-                      g.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                      IsRigidTransform(t) && g.device() != nullptr;
-    if (!fast) {
+    std::optional<TRasterTarget> target;
+    if (color.alpha() == 255 && width > 0 && std::isfinite(width)) target = RasterTargetOf(g);
+    if (target)
+        DrawRoundPolyline(*target, points, color, width);
+    else
         strokeWithPainter(g, points, color, width);
-        return;
-    }
-
-    std::vector<QPointF> dev;
-    dev.reserve(points.size());
-    for (const QPointF& p : points) {
-        const QPointF d = t.map(p);
-        if (!std::isfinite(d.x()) || !std::isfinite(d.y())) return;
-        if (dev.empty() || dev.back() != d) dev.push_back(d);
-    }
-
-    const double reach = width / 2.0 + 2.0;
-    QRectF visible(0, 0, g.device()->width(), g.device()->height());
-    if (g.hasClipping()) visible &= t.mapRect(g.clipBoundingRect());
-    visible.adjust(-reach, -reach, reach, reach);
-    g.save();
-    g.resetTransform();
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    g.setBrush(Qt::NoBrush);
-    for (size_t i = 1; i < dev.size(); ++i) {
-        const QPointF& a = dev[i - 1];
-        const QPointF& b = dev[i];
-        const QRectF box(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                         QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-        if (box.right() < visible.left() || box.left() > visible.right() ||
-            box.bottom() < visible.top() || box.top() > visible.bottom())
-            continue;
-        g.drawLine(QLineF(a, b));
-    }
-    for (const QPointF& v : dev)
-        if (visible.contains(v)) BlitDisk(g, v, color, width);
-    g.restore();
 }
 
 } // namespace tavlo

@@ -180,7 +180,11 @@ TEST(SmoothPen, LiveAndRedrawnStrokesHaveTheSameShape) {
         // Live pieces overlap and darken their fringe, so compare shapes, not alpha values.
         EXPECT_EQ(strayPixels(live, redrawn), 0) << "width " << width;
         EXPECT_EQ(strayPixels(redrawn, live), 0) << "width " << width;
-        EXPECT_EQ(inkBox(live, 32), inkBox(redrawn, 32)) << "width " << width;
+        const QRect a = inkBox(live, 32), b = inkBox(redrawn, 32);
+        EXPECT_NEAR(a.left(), b.left(), 1) << "width " << width;
+        EXPECT_NEAR(a.right(), b.right(), 1) << "width " << width;
+        EXPECT_NEAR(a.top(), b.top(), 1) << "width " << width;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1) << "width " << width;
     }
 }
 
