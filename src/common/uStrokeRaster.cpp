@@ -131,6 +131,31 @@ private:
     double m_invUx = 0, m_invUy = 0;
 };
 
+// A small disk, where the one-pixel ramp below would add a visible share of area (pi / 12 px^2
+// whatever the radius): coverage counted on a 4 x 4 grid of samples per pixel.
+void blendSmallDisk(const TRasterTarget& t, QPointF c, double radius, const TInk& ink) {
+    const QRect& clip = t.Clip;
+    const int x0 = int(std::max(double(clip.left()), std::floor(c.x() - radius)));
+    const int x1 = int(std::min(double(clip.right()), std::floor(c.x() + radius)));
+    const int y0 = int(std::max(double(clip.top()), std::floor(c.y() - radius)));
+    const int y1 = int(std::min(double(clip.bottom()), std::floor(c.y() + radius)));
+    const double r2 = radius * radius;
+    for (int y = y0; y <= y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(t.Bits + t.Stride * y);
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int j = 0; j < 4; ++j) {
+                const double dy = y + (j + 0.5) / 4 - c.y();
+                for (int i = 0; i < 4; ++i) {
+                    const double dx = x + (i + 0.5) / 4 - c.x();
+                    inside += dx * dx + dy * dy <= r2;
+                }
+            }
+            if (inside) ink.blend(row + x, inside / 16.0);
+        }
+    }
+}
+
 // Pixels whose centre lies within radius - 0.5 are covered fully, those beyond radius + 0.5 not
 // at all, and the coverage falls linearly with the distance in between.
 void blendCapsuleDevice(const TRasterTarget& t, QPointF a, QPointF b, double radius,
@@ -138,6 +163,10 @@ void blendCapsuleDevice(const TRasterTarget& t, QPointF a, QPointF b, double rad
     if (!(radius > 0) || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
         !std::isfinite(b.y()))
         return;
+    if (radius < 2 && a == b) {
+        blendSmallDisk(t, a, radius, ink);
+        return;
+    }
     const TCapsule cap(a, b, radius);
     const QRect& clip = t.Clip;
     const double top = std::max(cap.top(), double(clip.top()));

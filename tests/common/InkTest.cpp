@@ -2,12 +2,16 @@
 // the player's variant.
 #include "uSmoothPen.h"
 #include "uSpline.h"
+#include "uStrokeRaster.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+
+#include <functional>
 #include <random>
 
 using namespace tavlo;
@@ -347,5 +351,77 @@ TEST(SmoothPen, FarAwayPointsAndHugeWidthsFinishQuickly) {
             pen.EndStroke(10, 10, false);
             EXPECT_GT(pen.StepCount(), 1000000000) << fixed << each;
         }
+    }
+}
+
+TEST(StrokeRaster, CapsuleCoverageMatchesItsArea) {
+    struct Row {
+        QPointF a, b;
+        double radius;
+    } rows[] = {
+        {{50.3, 40.7}, {50.3, 40.7}, 0.5}, // the smallest pressure disk
+        {{50.3, 40.7}, {50.3, 40.7}, 10.9}, {{20.25, 30.5}, {180.5, 90.75}, 0.5},
+        {{20.25, 30.5}, {180.5, 90.75}, 5}, {{100, 20}, {100, 100}, 3.5}, // vertical
+        {{20, 60}, {220, 60}, 2}, // horizontal, on pixel centres
+    };
+    for (const Row& r : rows) {
+        QImage img = blank();
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing);
+        const auto target = RasterTargetOf(g);
+        ASSERT_TRUE(target.has_value());
+        BlendCapsule(*target, r.a, r.b, r.radius, Qt::black);
+        g.end();
+        const double length = std::hypot(r.b.x() - r.a.x(), r.b.y() - r.a.y());
+        const double area = 3.14159265 * r.radius * r.radius + 2 * r.radius * length;
+        EXPECT_NEAR(inkArea(img), area, std::max(0.25, area * 0.02)) << r.radius << " " << length;
+    }
+}
+
+TEST(StrokeRaster, FastTargetOnlyWhereItDrawsLikeThePainter) {
+    QImage img = blank();
+    QImage rgb888(40, 40, QImage::Format_RGB888);
+    struct Row {
+        const char* what;
+        QImage* image;
+        std::function<void(QPainter&)> setup;
+        bool fast;
+    } rows[] = {
+        {"anti-aliased, untransformed", &img, [](QPainter&) {}, true},
+        {"turned and moved", &img, [](QPainter& g) { g.translate(5, 7), g.rotate(30); }, true},
+        {"rectangular clip", &img, [](QPainter& g) { g.setClipRect(10, 10, 50, 50); }, true},
+        {"scaled", &img, [](QPainter& g) { g.scale(2, 2); }, false},
+        {"elliptic clip", &img,
+         [](QPainter& g) {
+             QPainterPath p;
+             p.addEllipse(10, 10, 50, 50);
+             g.setClipPath(p);
+         },
+         false},
+        {"half opacity", &img, [](QPainter& g) { g.setOpacity(0.5); }, false},
+        {"not anti-aliased", &img,
+         [](QPainter& g) { g.setRenderHint(QPainter::Antialiasing, false); }, false},
+        {"another pixel format", &rgb888, [](QPainter&) {}, false},
+    };
+    for (const Row& r : rows) {
+        QPainter g(r.image);
+        g.setRenderHint(QPainter::Antialiasing);
+        r.setup(g);
+        EXPECT_EQ(RasterTargetOf(g).has_value(), r.fast) << r.what;
+    }
+}
+
+TEST(StrokeRaster, PolylineStaysInsideTheClip) {
+    for (bool rotated : {false, true}) {
+        QImage img = blank();
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setClipRect(QRect(40, 30, 100, 40));
+        if (rotated) g.translate(120, 60), g.rotate(90), g.translate(-120, -60);
+        const std::vector<QPointF> line = {{10, 50}, {120, 60}, {230, 20}};
+        DrawRoundPolyline(g, line, Qt::black, 12);
+        g.end();
+        EXPECT_FALSE(inkBox(img).isEmpty()) << rotated;
+        EXPECT_TRUE(QRect(40, 30, 100, 40).contains(inkBox(img))) << rotated;
     }
 }
