@@ -339,6 +339,12 @@ QRectF objectExtent(const TDrawRecord& obj, const TStrokePoints& points, QSize t
     return finite(box) ? box : QRectF();
 }
 
+// A second image over the same pixels. The canvas keeps a painter open on its note bitmap for the
+// live pens, and a bitmap takes one painter at a time; a view takes its own.
+QImage viewOf(QImage& img) {
+    return QImage(img.bits(), img.width(), img.height(), img.bytesPerLine(), img.format());
+}
+
 // Rebuilds share one pool: its threads live on between rebuilds, and so do their disk sprites.
 QThreadPool& renderPool() {
     static QThreadPool* pool = [] {
@@ -453,7 +459,8 @@ void RenderObject(QPainter& g, const TDrawRecord& obj, const TStrokePoints& poin
 void RenderObject(QImage& bitmap, const TDrawRecord& obj, const TStrokePoints& points,
                   const TRenderParams& params) {
     if (bitmap.isNull()) return;
-    QPainter g(&bitmap);
+    QImage view = viewOf(bitmap);
+    QPainter g(&view);
     RenderObject(g, obj, points, params);
 }
 
@@ -562,8 +569,9 @@ void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
             objects.push_back(&o);
     });
 
+    QImage surface = viewOf(noteBitmap);
     {
-        QPainter g(&noteBitmap);
+        QPainter g(&surface);
         if (backgrounds.empty()) g.fillRect(QRect(QPoint(0, 0), size), BgrColor(own.NoteColor));
         for (const TDrawObj* bg : backgrounds) {
             try {
@@ -604,9 +612,9 @@ void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
     if (threads > 1 && objects.size() >= 8)
         bandCount = std::clamp(size.height() / kMinBandRows, 1, threads * 4);
     const int bandRows = (size.height() + bandCount - 1) / bandCount;
-    uchar* const bits = noteBitmap.bits();
-    const qsizetype stride = noteBitmap.bytesPerLine();
-    const QImage::Format format = noteBitmap.format();
+    uchar* const bits = surface.bits();
+    const qsizetype stride = surface.bytesPerLine();
+    const QImage::Format format = surface.format();
 
     // Every band paints on a view of the whole bitmap clipped to its rows: the same coordinates
     // as one painter on the bitmap, so shapes crossing a band edge rasterize identically (a view
@@ -653,7 +661,7 @@ void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
     }
 
     {
-        QPainter g(&noteBitmap);
+        QPainter g(&surface);
         DrawLogo(g, size, own.Logo, &cache);
     }
     if (params.Pictures) params.Pictures->Trim();

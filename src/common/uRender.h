@@ -182,7 +182,8 @@ void DrawLogo(QPainter& g, QSize target, const TLogo& logo, TPictureCache* cache
 
 // Paints note `noteNo` into `noteBitmap` from the document: every visible background in list
 // order, then every visible object of kinds 1-10 in list order, then the logo. The bitmap is not
-// cleared first; the background fills it (NoteColor when the note has none).
+// cleared first; the background fills it (NoteColor when the note has none). A painter may stay
+// open on the bitmap meanwhile (NoteGraphics); it must not be drawing on another thread.
 void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
                  const TRenderParams& params);
 

@@ -432,7 +432,11 @@ TEST(RebuildNote, DrawsTheVisibleObjectsOfTheNoteOnly) {
           {point(phDown, {20, 200}), point(phMove, {150, 200}), point(phUp, {300, 200})});
 
     QImage img = canvas(320, 240, Qt::green); // leftovers of the previous note
-    RebuildNote(img, f.Doc, 1, f.params(1));
+    {
+        // The canvas keeps its live pens' painter open on the note bitmap meanwhile.
+        QPainter noteGraphics(&img);
+        RebuildNote(img, f.Doc, 1, f.params(1));
+    }
     EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));      // drawn
     EXPECT_EQ(img.pixel(120, 30), qRgb(250, 250, 240)); // erased: background
     EXPECT_EQ(img.pixel(220, 30), qRgb(250, 250, 240)); // another note's
