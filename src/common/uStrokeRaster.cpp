@@ -172,7 +172,7 @@ void blendCapsuleDevice(const TRasterTarget& t, QPointF a, QPointF b, double rad
     const double top = std::max(cap.top(), double(clip.top()));
     const double bottom = std::min(cap.bottom(), double(clip.bottom()) + 1);
     if (top >= bottom) return;
-    const double outer = radius + 0.5, inner = radius - 0.5;
+    const double outer = radius + 0.5;
     const double clipLeft = clip.left(), clipRight = clip.right();
     for (int y = int(std::floor(top)), yEnd = int(std::ceil(bottom)); y < yEnd; ++y) {
         if (y < clip.top() || y > clip.bottom()) continue;
@@ -180,26 +180,22 @@ void blendCapsuleDevice(const TRasterTarget& t, QPointF a, QPointF b, double rad
         double l, r;
         if (!cap.span(cy, outer, l, r)) continue;
         // Pixel x has its centre at x + 0.5.
-        const int xs = int(std::max(clipLeft, std::ceil(l - 0.5)));
-        const int xe = int(std::min(clipRight, std::floor(r - 0.5)));
-        if (xs > xe) continue;
+        int xs = int(std::max(clipLeft, std::ceil(l - 0.5)));
+        int xe = int(std::min(clipRight, std::floor(r - 0.5)));
         auto* row = reinterpret_cast<uint32_t*>(t.Bits + t.Stride * y);
-        int is = xe + 1, ie = xe;
-        double il, ir;
-        if (inner > 0 && cap.span(cy, inner, il, ir)) {
-            is = int(std::max(double(xs), std::ceil(il - 0.5)));
-            ie = int(std::min(double(xe), std::floor(ir - 0.5)));
-            if (is > ie) is = xe + 1, ie = xe;
+        // Along a row the distance to the segment is convex, so the coverage rises to full and
+        // falls again: blend the fringe from each end inwards and fill what lies between.
+        for (; xs <= xe; ++xs) {
+            const double cov = outer - cap.distance(xs + 0.5, cy);
+            if (cov >= 1) break;
+            if (cov > 0) ink.blend(row + xs, cov);
         }
-        for (int x = xs; x < std::min(is, xe + 1); ++x) {
-            const double cov = outer - cap.distance(x + 0.5, cy);
-            if (cov > 0) ink.blend(row + x, std::min(cov, 1.0));
+        for (; xe > xs; --xe) {
+            const double cov = outer - cap.distance(xe + 0.5, cy);
+            if (cov >= 1) break;
+            if (cov > 0) ink.blend(row + xe, cov);
         }
-        if (is <= ie) ink.fill(row + is, ie - is + 1);
-        for (int x = std::max(ie + 1, xs); x <= xe; ++x) {
-            const double cov = outer - cap.distance(x + 0.5, cy);
-            if (cov > 0) ink.blend(row + x, std::min(cov, 1.0));
-        }
+        if (xs <= xe) ink.fill(row + xs, xe - xs + 1);
     }
 }
 
