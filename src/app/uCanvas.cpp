@@ -1,6 +1,7 @@
 #include "uCanvas.h"
 
 #include "uLang.h"
+#include "uRender.h"
 #include "uSplash.h"
 
 #include <QApplication>
@@ -398,30 +399,39 @@ void TfrmCanvas::sbScrolled(Qt::Orientation orientation, int action) {
 }
 
 void TfrmCanvas::ShowRect(const QRect& rect) {
-    pb->update(ZoomedRect(rect, State.ZoomFactor));
+    pb->update(ZoomedArea(rect, State.ZoomFactor));
     // The navigator's picture and the selection frame follow here once they exist.
 }
 
 void TfrmCanvas::Refresh(bool rebuild, bool now) {
-    if (rebuild && m_rebuildNote) {
-        m_note.endGraphics();
-        m_rebuildNote();
-    }
+    if (rebuild) RebuildCurrentNote();
     const QRect visible =
-        VisibleNoteRect(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value(),
-                        width(), height(), State.ZoomFactor);
+        VisibleArea(QPoint(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value()),
+                    sb->viewport()->size(), State.ZoomFactor);
     ShowRect(visible);
-    if (now) pb->repaint(ZoomedRect(visible, State.ZoomFactor));
+    if (now) pb->repaint(ZoomedArea(visible, State.ZoomFactor));
 }
 
 void TfrmCanvas::pbPaint(QPainter& p, const QRect& dirty) {
     const QImage& bitmap = m_note.NoteBitmap();
-    const QRect area = dirty.intersected(bitmap.rect());
-    if (area != dirty) p.fillRect(dirty, NoteColorOf(Settings.NoteColor));
-    if (area.isEmpty()) return;
-    // The bitmap is opaque: a plain copy, no blending.
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(area.topLeft(), bitmap, area);
+    if (!bitmap.rect().contains(dirty)) p.fillRect(dirty, NoteColorOf(Settings.NoteColor));
+    BlitArea(p, bitmap, dirty);
+}
+
+TRenderParams TfrmCanvas::RenderParams() const {
+    TRenderParams params;
+    params.TargetSize = m_note.size();
+    params.ZoomFactor = State.ZoomFactor;
+    params.NoteColor = PenColorTable[static_cast<size_t>(
+        Settings.NoteColor >= 0 && Settings.NoteColor < 16 ? Settings.NoteColor : 15)];
+    params.Pictures = &m_pictures;
+    return params;
+}
+
+void TfrmCanvas::RebuildCurrentNote() {
+    if (m_note.isNull()) return;
+    m_note.endGraphics(); // the rebuild paints with painters of its own
+    RebuildNote(m_note.NoteBitmap(), m_doc, State.CurrentNote, RenderParams());
 }
 
 } // namespace tavlo

@@ -10,6 +10,7 @@
 #include "uDocument.h"
 #include "uInstanceMessage.h"
 #include "uNoteSurface.h"
+#include "uRender.h"
 #include "uScrivoModule.h"
 #include "uSettings.h"
 
@@ -97,7 +98,10 @@ public:
     void Refresh(bool rebuild, bool now);
     void pbPaint(QPainter& p, const QRect& dirty);
     // Paints the current note's objects into NoteBitmap; run by Refresh(true, ...).
-    void setRebuildNote(std::function<void()> rebuild) { m_rebuildNote = std::move(rebuild); }
+    // How the current note is painted from the document: sizes, zoom, note colour, folders.
+    TRenderParams RenderParams() const;
+    // Paints NoteBitmap anew from the document's objects of the current note.
+    void RebuildCurrentNote();
 
     // The floating main palette, once it exists; parking and dialogs move it with the canvas.
     void setFloatingPalette(QWidget* palette) { m_floatMain = palette; }
@@ -127,7 +131,7 @@ private:
     TDocument m_doc;
     TNoteSurface m_note;
     TScrivoModule m_scrivo;
-    std::function<void()> m_rebuildNote;
+    mutable TPictureCache m_pictures; // decoded pictures kept between rebuilds
     QPointer<QWidget> m_floatMain;
     bool m_closeConfirmed = false;
 };

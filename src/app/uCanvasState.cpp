@@ -44,24 +44,6 @@ TSaveQuestion SaveQuestionFor(bool hasFileName, bool closing, bool modified) {
     return TSaveQuestion::Stop;
 }
 
-QRect ZoomedRect(const QRect& r, float zoom) {
-    const double z = zoom;
-    const int left = RoundHalfEven(r.left() * z);
-    const int top = RoundHalfEven(r.top() * z);
-    const int right = RoundHalfEven((r.left() + r.width()) * z);
-    const int bottom = RoundHalfEven((r.top() + r.height()) * z);
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QRect VisibleNoteRect(int hpos, int vpos, int clientWidth, int clientHeight, float zoom) {
-    const double z = zoom > 0 ? zoom : 1.0;
-    const int left = RoundHalfEven(hpos / z);
-    const int top = RoundHalfEven(vpos / z);
-    const int right = RoundHalfEven((hpos + clientWidth) / z);
-    const int bottom = RoundHalfEven((vpos + clientHeight) / z);
-    return QRect(left, top, right - left, bottom - top);
-}
-
 namespace {
 QString upperSuffix(const QString& path) {
     const QString name = QFileInfo(path).fileName();

@@ -78,12 +78,6 @@ enum class TSaveQuestion {
 };
 TSaveQuestion SaveQuestionFor(bool hasFileName, bool closing, bool modified);
 
-// A rectangle in unzoomed note units scaled to bitmap pixels by `zoom`; each edge is rounded
-// with halves to even.
-QRect ZoomedRect(const QRect& unzoomed, float zoom);
-// The visible part of the note in unzoomed units for the scroll positions and client size.
-QRect VisibleNoteRect(int hpos, int vpos, int clientWidth, int clientHeight, float zoom);
-
 // What the first instance does with a path handed over by a second start.
 enum class THandOverAction {
     Ignore,

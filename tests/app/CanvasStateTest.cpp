@@ -49,16 +49,6 @@ TEST(CanvasState, SaveQuestionFollowsTheDocumentState) {
             << c.HasFileName << c.Closing << c.Modified;
 }
 
-TEST(CanvasState, ZoomedRectRoundsEachEdgeHalvesToEven) {
-    EXPECT_EQ(ZoomedRect(QRect(10, 20, 30, 40), 1.0f), QRect(10, 20, 30, 40));
-    EXPECT_EQ(ZoomedRect(QRect(10, 20, 30, 40), 2.0f), QRect(20, 40, 60, 80));
-    // 5 * 1.5 = 7.5 -> 8, 1 * 1.5 = 1.5 -> 2, (5 + 4) * 1.5 = 13.5 -> 14, (1 + 2) * 1.5 = 4.5 -> 4
-    EXPECT_EQ(ZoomedRect(QRect(5, 1, 4, 2), 1.5f), QRect(QPoint(8, 2), QPoint(13, 3)));
-    // The visible area at 200 % scrolled to (300, 100) of a 1920 x 1080 window.
-    EXPECT_EQ(VisibleNoteRect(300, 100, 1920, 1080, 2.0f), QRect(150, 50, 960, 540));
-    EXPECT_EQ(VisibleNoteRect(0, 0, 1920, 1080, 1.0f), QRect(0, 0, 1920, 1080));
-}
-
 TEST(CanvasState, CanvasFontByLanguage) {
     EXPECT_EQ(CanvasFontFor(1041).Family, "MS UI Gothic");
     EXPECT_EQ(CanvasFontFor(1041).PointSize, 9);

@@ -136,19 +136,21 @@ TEST_F(CanvasTest, PaintBoxCopiesTheNoteBitmapHonouringTheZoom) {
     EXPECT_FALSE(spy.Painted.contains(QPoint(60, 60)));
 }
 
-TEST_F(CanvasTest, RefreshRunsTheRebuildAndRepaintsTheVisibleArea) {
-    int rebuilt = 0;
-    canvas.setRebuildNote([&] {
-        ++rebuilt;
-        QPainter p(&canvas.NoteBitmap()); // a rebuild opens its own painter
-        p.fillRect(0, 0, 8, 8, Qt::blue);
-    });
+TEST_F(CanvasTest, RefreshRebuildsTheNoteFromItsObjects) {
+    canvas.State.CurrentNote = 1;
+    TDrawObj box;
+    box.Kind = kindFillRectangle;
+    box.DrawClass = dcFigure;
+    box.Color = 0xFF0000; // blue as 0x00BBGGRR
+    box.LineWidth = 1;
+    box.Bounds = box.OrgBounds = {0, 0, 8, 8};
+    box.Corners = box.OrgCorners = {{{0, 0}, {8, 0}, {8, 8}, {0, 8}}};
+    canvas.Document().AppendObject(box, canvas.AppendContext());
     (void)canvas.NoteGraphics(); // a live pen's painter is open: the rebuild must still work
-    canvas.Refresh(false, false);
-    EXPECT_EQ(rebuilt, 0);
+    canvas.Refresh(false, true);
+    EXPECT_EQ(canvas.pb->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::white));
     canvas.Refresh(true, true);
-    EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(canvas.pb->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pb->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::blue));
 }
 
 TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {
