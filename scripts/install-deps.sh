@@ -16,6 +16,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps imagemagick
     # fonts for every interface language
     fonts-dejavu-core fonts-noto-cjk
+    # project files: a standard ZIP reader checks the archives the tests write
+    unzip
 )
 
 missing=()
