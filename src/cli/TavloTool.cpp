@@ -1,4 +1,5 @@
 // TavloTool: looks inside the programs' files for people who script or debug documents.
+#include "uToolInfo.h"
 #include "uToolRecords.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@ void usage(std::ostream& os) {
     os << "usage: TavloTool COMMAND ...\n"
           "  records KIND FILE   print the records of a record file as JSON Lines;\n"
           "                      KIND is main, pts, recheader, recdetail or recpts\n";
+    os << "  info FILE           print what a project (.tvp) or contents (.tvc) file holds\n"
+          "                      as JSON\n";
 }
 
 } // namespace
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     args.erase(args.begin());
     if (command == "records") return tavlo::cli::RunRecords(args, std::cout, std::cerr);
+    if (command == "info") return tavlo::cli::RunInfo(args, std::cout, std::cerr);
     std::cerr << "TavloTool: unknown command '" << command << "'\n";
     usage(std::cerr);
     return 2;
