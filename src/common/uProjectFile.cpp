@@ -142,35 +142,41 @@ QString temporaryBeside(const QString& target) {
     }
 }
 
-// Reads the written archive back: the members written, in order, with their sizes, every byte
-// inflated and its checksum verified, the record files whole.
+// Reads the written archive back before it may replace anything: every member written, in order
+// and with its size, and the document's own members (records, headers, note list) inflated in
+// full with their checksums verified and the record files whole. Pictures and media are checked by
+// their directory entries; inflating them again would double the time of a save.
 void verifyArchive(const QString& archive,
                    const std::vector<std::pair<QString, uint64_t>>& written) {
     TArchiveLimits unlimited;
-    unlimited.MaxMemberBytes = std::numeric_limits<uint64_t>::max() / 2;
-    unlimited.MaxTotalBytes = std::numeric_limits<uint64_t>::max() / 2;
-    unlimited.MaxRatio = 2000; // deflate never exceeds about 1032:1
+    unlimited.MaxMemberBytes = std::numeric_limits<uint64_t>::max() / 4;
+    unlimited.MaxTotalBytes = std::numeric_limits<uint64_t>::max() / 4;
     TZipReader reader(archive, unlimited);
     const auto& members = reader.Members();
     if (members.size() != written.size())
         fail(QStringLiteral("the written archive holds %1 members instead of %2")
                  .arg(members.size())
                  .arg(written.size()));
-    const std::pair<const QString*, size_t> records[] = {
+    const std::pair<const QString*, size_t> own[] = {
         {&kMainEvtFile, TDrawStorage::RecordSize},
         {&kPtsFile, TPtsStorage::RecordSize},
         {&kRecPtsFile, TRecPtsStorage::RecordSize},
         {&kRecDetailFile, TRecDetailStorage::RecordSize},
-        {&kRecHeaderFile, TRecHeaderStorage::RecordSize}};
+        {&kRecHeaderFile, TRecHeaderStorage::RecordSize},
+        {&kProjectHeaderFile, 1},
+        {&kContentsHeaderFile, 1},
+        {&kNotesIndexFile, 1}};
     for (size_t i = 0; i < members.size(); ++i) {
         const TZipMember& m = members[i];
         if (m.Name != written[i].first || m.Size != written[i].second)
             fail(QStringLiteral("the written archive does not hold the file %1 as it was")
                      .arg(quoted(written[i].first)));
-        for (const auto& [name, size] : records)
-            if (m.Name == *name && m.Size % size != 0)
+        for (const auto& [name, recordSize] : own) {
+            if (m.Name != *name) continue;
+            if (m.Size % recordSize != 0)
                 fail(QStringLiteral("the written record file %1 is not whole").arg(quoted(m.Name)));
-        reader.Read(m, [](std::span<const uint8_t>) {});
+            reader.Read(m, [](std::span<const uint8_t>) {});
+        }
     }
 }
 

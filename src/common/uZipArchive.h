@@ -39,7 +39,8 @@ bool IsBareFileName(const QString& name);
 bool IsStoredExtension(const QString& name);
 
 // Deflate level of packed members. Level 1 deflates note bitmaps about twice as fast as the zlib
-// default and the files are only about 14 % larger, which a teacher waiting on a save prefers.
+// default (6), and as notes are mostly flat colour the archive is hardly larger: a teacher waits
+// on every save, the disk hardly notices.
 constexpr int kDeflateLevel = 1;
 
 // Limits of what an archive may unpack to, checked against the bytes actually inflated. Deflate
