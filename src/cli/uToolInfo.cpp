@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -116,6 +117,9 @@ public:
             j.key("Size").value(m.Size);
             j.key("PackedSize").value(m.CompressedSize);
             j.key("Method").value(m.Method == 0 ? "store" : "deflate");
+            char crc[9];
+            std::snprintf(crc, sizeof crc, "%08x", m.Crc);
+            j.key("Crc32").value(crc);
             j.endObject();
         }
         j.endArray();

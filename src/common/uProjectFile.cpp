@@ -296,7 +296,8 @@ void checkPictureSize(QImageReader& reader, const QString& what) {
              QStringLiteral(" is too large (%1 × %2 pixels)").arg(size.width()).arg(size.height()));
 }
 
-void checkDocument(const QString& folder, const TOpened& o, bool hasContentsHeader) {
+// The headers that were not read are empty and pass.
+void checkDocument(const QString& folder, const TOpened& o) {
     const TDocument& doc = o.Doc;
     const int notes = doc.NoteCount();
     if (notes == 0)
@@ -317,9 +318,7 @@ void checkDocument(const QString& folder, const TOpened& o, bool hasContentsHead
     checkHeaderName(o.Project.LogoFile, quoted(kProjectHeaderFile) + QStringLiteral("'s logo"));
     checkHeaderName(o.Project.BGFile,
                     quoted(kProjectHeaderFile) + QStringLiteral("'s background image"));
-    if (hasContentsHeader)
-        checkHeaderName(o.Contents.LogoFile,
-                        quoted(kContentsHeaderFile) + QStringLiteral("'s logo"));
+    checkHeaderName(o.Contents.LogoFile, quoted(kContentsHeaderFile) + QStringLiteral("'s logo"));
 
     QSet<QString> pictures(doc.NoteFiles.begin(), doc.NoteFiles.end());
     for (const TDrawObj& obj : doc.ObjectList) {
@@ -345,7 +344,6 @@ void checkDocument(const QString& folder, const TOpened& o, bool hasContentsHead
 TOpened readUnpacked(const QString& folder, TReadPlan plan) {
     TOpened o;
     TDocument& doc = o.Doc;
-    bool hasContentsHeader = false;
     if (plan == TReadPlan::MainProgram) {
         TDrawStorage objects;
         loadRecords(folder, kMainEvtFile, objects);
@@ -355,11 +353,6 @@ TOpened readUnpacked(const QString& folder, TReadPlan plan) {
         ReadPoints(points, doc.PointList);
         o.Project =
             DecodeProjectHeader(readMember(folder, kProjectHeaderFile, ProjectLayout::Size));
-        if (QFileInfo::exists(inFolder(folder, kContentsHeaderFile))) {
-            o.Contents =
-                DecodeContentsHeader(readMember(folder, kContentsHeaderFile, ContentsLayout::Size));
-            hasContentsHeader = true;
-        }
     } else {
         // The player's order of reading, which decides which missing member is reported.
         TDrawStorage objects;
@@ -373,10 +366,9 @@ TOpened readUnpacked(const QString& folder, TReadPlan plan) {
         loadRecordList<TRecPtsStorage>(folder, kRecPtsFile, doc.RecPointList);
         o.Contents =
             DecodeContentsHeader(readMember(folder, kContentsHeaderFile, ContentsLayout::Size));
-        hasContentsHeader = true;
     }
     doc.NoteFiles = ParseNotesIndex(readMember(folder, kNotesIndexFile));
-    checkDocument(folder, o, hasContentsHeader);
+    checkDocument(folder, o);
     return o;
 }
 

@@ -220,10 +220,6 @@ TZipReader::TZipReader(const QString& path, const TArchiveLimits& limits)
         if (errno == ENOENT) fail(QStringLiteral("the file does not exist"));
         fail(systemError(errno));
     }
-    openChecked(fd);
-}
-
-void TZipReader::openChecked(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -259,32 +255,6 @@ void TZipReader::openChecked(int fd) {
         ::close(fd);
         fail(archiveProblem(err, sys));
     }
-    validate(rawNames);
-}
-
-TZipReader::TZipReader(std::span<const uint8_t> bytes, const TArchiveLimits& limits)
-    : m_impl(std::make_unique<TImpl>()), m_limits(limits), m_archiveSize(bytes.size()) {
-    const std::vector<std::string> rawNames = scanCentralNames(
-        [bytes](uint64_t offset, size_t size, uint8_t* out) {
-            if (offset > bytes.size() || size > bytes.size() - offset) return false;
-            std::memcpy(out, bytes.data() + offset, size);
-            return true;
-        },
-        bytes.size());
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (src) {
-        m_impl->Zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (!m_impl->Zip) zip_source_free(src);
-    }
-    if (!m_impl->Zip) {
-        const QString problem =
-            archiveProblem(zip_error_code_zip(&error), zip_error_code_system(&error));
-        zip_error_fini(&error);
-        fail(problem);
-    }
-    zip_error_fini(&error);
     validate(rawNames);
 }
 
@@ -636,6 +606,13 @@ uint64_t TZipWriter::AddFile(const QString& folder, const QString& name) {
     if (!IsBareFileName(name))
         fail(QStringLiteral("the name ") + quoted(name) +
              QStringLiteral(" is not a bare file name"));
+    // Member names are stored as UTF-8, which the library accepts only without control
+    // characters.
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            fail(QStringLiteral("the file ") + quoted(name) +
+                 QStringLiteral(" of the work folder has a control character in its name, which "
+                                "a ZIP archive cannot hold"));
     const int dirFd = m_impl->dirFd(folder);
     const QByteArray native = QFile::encodeName(name);
     struct stat st {};

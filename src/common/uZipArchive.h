@@ -71,7 +71,6 @@ public:
     // Throws TArchiveError with the reason only ("the member ... is a link"); callers say which
     // file and which operation.
     explicit TZipReader(const QString& path, const TArchiveLimits& limits = {});
-    TZipReader(std::span<const uint8_t> bytes, const TArchiveLimits& limits = {});
     ~TZipReader();
     TZipReader(const TZipReader&) = delete;
     TZipReader& operator=(const TZipReader&) = delete;
@@ -89,7 +88,6 @@ public:
     void ExtractAll(const QString& folder, const TZipProgressFn& progress);
 
 private:
-    void openChecked(int fd);
     void validate(const std::vector<std::string>& rawNames);
 
     struct TImpl;

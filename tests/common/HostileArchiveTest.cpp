@@ -245,12 +245,16 @@ struct TVictim {
     }
 
     // Refused with the message, and nothing changed.
-    void expectRefused(const QString& path, const char* fragment, const char* what) {
+    void expectRefused(const QString& path, const char* fragment, const char* what,
+                       bool player = false) {
         const size_t objects = F.Doc.ObjectList.size();
         const QStringList notes = F.Doc.NoteFiles;
         const TProjectState state = F.State;
         try {
-            OpenProject(path, F.Doc, F.State, F.Open);
+            if (player)
+                OpenContents(path, F.Doc, F.State.ContentsHeader, F.Open);
+            else
+                OpenProject(path, F.Doc, F.State, F.Open);
             ADD_FAILURE() << what << ": opened";
         } catch (const TArchiveError& e) {
             const std::string message = e.what();
@@ -265,6 +269,7 @@ struct TVictim {
         EXPECT_TRUE(F.State.ModifiedFlag) << what;
         EXPECT_FALSE(F.State.HasFileName) << what;
         EXPECT_EQ(F.State.ProjectHeader, state.ProjectHeader) << what;
+        EXPECT_EQ(F.State.ContentsHeader, state.ContentsHeader) << what;
         EXPECT_EQ(FileBytes(F.InWork(QStringLiteral("sentinel.bmp"))), Sentinel) << what;
         EXPECT_EQ(QDir(F.Work).entryList(QDir::Files).size(), 2) << what;
         EXPECT_EQ(
@@ -323,4 +328,50 @@ TEST(HostileArchive, DamagedFiles) {
     victim.expectRefused(files.filePath(QStringLiteral("nothing-here.tvp")),
                          "the file does not exist", "missing file");
     victim.expectRefused(files.path(), "it is not a regular file", "a folder");
+}
+
+TEST(HostileArchive, ThePlayerRefusesToo) {
+    TProjectFixture f;
+    f.BuildSample();
+    f.State.ContentsHeader.ContentsType = ctVoice;
+    const QString saved = f.Path(QStringLiteral("lecture.tvc"));
+    SaveArchive(saved, TArchiveMode::Contents, f.Doc, f.State, f.Save);
+    TZipReader reader(saved);
+    TEntries sample;
+    for (const TZipMember& m : reader.Members())
+        sample.emplace_back(m.Name.toStdString(), str(reader.ReadAll(m)));
+
+    const THostileCase cases[] = {
+        {"missing TVC.dat", [](TEntries& e) { drop(e, "TVC.dat"); },
+         "the member \"TVC.dat\" is missing"},
+        {"missing RecDetail.evt, read before the points",
+         [](TEntries& e) {
+             drop(e, "RecDetail.evt");
+             drop(e, "Pts.evt");
+         },
+         "the member \"RecDetail.evt\" is missing"},
+        {"TVC.dat logo escapes",
+         [](TEntries& e) {
+             TZipEntrySpec& tvc = member(e, "TVC.dat");
+             TContentsHeader h = DecodeContentsHeader(std::span<const uint8_t>(
+                 reinterpret_cast<const uint8_t*>(tvc.Data.data()), tvc.Data.size()));
+             h.LogoFile = "..\\logo.png";
+             const auto bytes = EncodeContentsHeader(h);
+             tvc.Data.assign(bytes.begin(), bytes.end());
+         },
+         "\"TVC.dat\"'s logo names \"..\\logo.png\""},
+        {"recording points cut short", [](TEntries& e) { member(e, "RecPts.evt").Data.resize(55); },
+         "the member \"RecPts.evt\" is damaged"},
+    };
+    QTemporaryDir files;
+    for (const THostileCase& c : cases) {
+        TEntries entries = sample;
+        c.edit(entries);
+        const QString path = files.filePath(QStringLiteral("hostile.tvc"));
+        const std::vector<uint8_t> bytes = BuildZip(entries);
+        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size())));
+        TVictim victim;
+        victim.expectRefused(path, c.fragment, c.what, true);
+    }
 }

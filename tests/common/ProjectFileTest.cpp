@@ -215,6 +215,28 @@ TEST(SaveArchive, LogoNeverOverwritesADocumentFile) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(packed.data()), packed.size()), picture);
 }
 
+// Found by fuzzing: ZIP names are UTF-8 without control characters, so such a file of the work
+// folder cannot be packed; the save says which file, and the old file stays.
+TEST(SaveArchive, NameAZipCannotHold) {
+    TProjectFixture f;
+    f.BuildSample();
+    const QString path = f.Path(QStringLiteral("lesson.tvp"));
+    SaveArchive(path, TArchiveMode::Project, f.Doc, f.State, f.Save);
+    const QByteArray old = FileBytes(path);
+    WriteFile(f.InWork(QStringLiteral("scan\x14.png")), "x");
+    f.State.ModifiedFlag = true;
+    try {
+        SaveArchive(path, TArchiveMode::Project, f.Doc, f.State, f.Save);
+        ADD_FAILURE() << "saved";
+    } catch (const TArchiveError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot save \"lesson.tvp\": the file \"scan\x14.png\" of the work folder has a "
+                  "control character in its name, which a ZIP archive cannot hold");
+    }
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_TRUE(f.State.ModifiedFlag);
+}
+
 TEST(SaveOpen, ProjectRoundTrip) {
     TProjectFixture f;
     f.BuildSample();
