@@ -530,6 +530,16 @@ void OpenContents(const QString& path, TDocument& doc, TContentsHeader& header,
     });
 }
 
+QString SuggestedProjectFileName(const QDateTime& now) {
+    return TimeStampName(now) + QStringLiteral(".tvp");
+}
+
+TSaveQuestion SaveQuestionFor(const TProjectState& state, bool closing) {
+    if (state.HasFileName) return state.ModifiedFlag ? TSaveQuestion::Ask : TSaveQuestion::GoOn;
+    if (closing || state.ModifiedFlag) return TSaveQuestion::Ask;
+    return TSaveQuestion::Stop;
+}
+
 QImage ReadPicture(const QString& path) {
     QImage image;
     reportAs("read", path, [&] {

@@ -96,6 +96,17 @@ void OpenProject(const QString& path, TDocument& doc, TProjectState& state,
 void OpenContents(const QString& path, TDocument& doc, TContentsHeader& header,
                   const TOpenContext& ctx);
 
+// The name the save dialog suggests for a new project: the time stamp of `now` and ".tvp".
+QString SuggestedProjectFileName(const QDateTime& now);
+
+// Whether the save question ("Do you want to save current presentation?") is asked before the
+// document is left: GoOn and Stop need no question (the caller may go on, or must stop); Ask
+// means asking, where Yes saves (to the document's own file when it has one, else through the
+// save dialog), No goes on and Cancel stops. A save that fails stops too: the document is still
+// modified and nothing was written.
+enum class TSaveQuestion { GoOn, Stop, Ask };
+TSaveQuestion SaveQuestionFor(const TProjectState& state, bool closing);
+
 // Pictures from documents are checked by their header before they are decoded.
 constexpr int kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = int64_t{64} << 20; // 256 MB as 32-bit pixels

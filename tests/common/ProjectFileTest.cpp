@@ -339,3 +339,43 @@ TEST(SaveOpen, SavingOverAnOpenedFile) {
     EXPECT_EQ(QDir(f.Root.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("lesson.tvp")});
 }
+
+TEST(ProjectState, SaveQuestionBeforeLeavingADocument) {
+    struct Case {
+        bool hasFileName, closing, modified;
+        TSaveQuestion question;
+    } cases[] = {
+        {true, false, false, TSaveQuestion::GoOn}, // named and saved: no question
+        {true, true, false, TSaveQuestion::GoOn},
+        {true, false, true, TSaveQuestion::Ask}, // named and changed
+        {true, true, true, TSaveQuestion::Ask},
+        {false, true, false, TSaveQuestion::Ask}, // unnamed, closing: always asked
+        {false, true, true, TSaveQuestion::Ask},
+        {false, false, true, TSaveQuestion::Ask},   // unnamed and changed
+        {false, false, false, TSaveQuestion::Stop}, // unnamed, unchanged, not closing
+    };
+    for (const Case& c : cases) {
+        TProjectState state;
+        state.HasFileName = c.hasFileName;
+        state.ModifiedFlag = c.modified;
+        EXPECT_EQ(SaveQuestionFor(state, c.closing), c.question)
+            << c.hasFileName << c.closing << c.modified;
+    }
+}
+
+TEST(ProjectState, NewDocumentAndSuggestedName) {
+    const QDateTime now(QDate(2024, 12, 31), QTime(23, 59, 58, 7));
+    EXPECT_EQ(SuggestedProjectFileName(now), QStringLiteral("20241231235958007.tvp"));
+
+    TProjectState state;
+    state.HasFileName = true;
+    state.FileName = QStringLiteral("/home/t/old.tvp");
+    state.ModifiedFlag = true;
+    state.ContentsHeader.StartNote = 4; // the recording's, kept
+    state.NewDocument(now);
+    EXPECT_FALSE(state.HasFileName);
+    EXPECT_TRUE(state.FileName.isEmpty());
+    EXPECT_FALSE(state.ModifiedFlag);
+    EXPECT_EQ(state.ProjectHeader, NewProjectHeader(now));
+    EXPECT_EQ(state.ContentsHeader.StartNote, 4);
+}
