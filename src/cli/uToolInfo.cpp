@@ -100,12 +100,7 @@ public:
 
     template <class Storage>
     TByteStream records(const QString& name, TByteStream bytes) {
-        if (bytes.size() % Storage::RecordSize != 0)
-            fail(QStringLiteral("the member \"%1\" is damaged: its %2 bytes are not whole "
-                                "records of %3 bytes")
-                     .arg(name)
-                     .arg(bytes.size())
-                     .arg(Storage::RecordSize));
+        CheckWholeRecords(name, bytes.size(), Storage::RecordSize);
         return bytes;
     }
 

@@ -259,31 +259,15 @@ TByteStream readMember(const QString& folder, const QString& name,
     return TByteStream(head.begin(), head.end());
 }
 
+// The path of a record file of the unpacked folder, refused when missing or not whole records.
 template <class Storage>
-void loadRecords(const QString& folder, const QString& name, Storage& storage) {
-    TByteStream bytes = readMember(folder, name);
-    if (bytes.size() % Storage::RecordSize != 0)
-        fail(QStringLiteral("the member %1 is damaged: its %2 bytes are not whole records of %3 "
-                            "bytes")
-                 .arg(quoted(name))
-                 .arg(bytes.size())
-                 .arg(Storage::RecordSize));
-    storage.LoadFromBytes(std::move(bytes));
-}
-
-template <class Storage, class List>
-void loadRecordList(const QString& folder, const QString& name, List& list) {
-    Storage storage;
-    loadRecords(folder, name, storage);
-    const int count = storage.Count();
-    list.reserve(list.size() + static_cast<size_t>(count));
-    storage.First();
-    for (int i = 0; i < count; ++i) {
-        typename List::value_type item;
-        static_cast<typename Storage::Record&>(item) = storage.Current();
-        list.push_back(std::move(item));
-        storage.Next();
-    }
+QString recordFile(const QString& folder, const QString& name) {
+    const QString path = inFolder(folder, name);
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" is missing"));
+    CheckWholeRecords(name, static_cast<uint64_t>(fi.size()), Storage::RecordSize);
+    return path;
 }
 
 // Size limits are checked on the header, before a single pixel is decoded.
@@ -345,25 +329,19 @@ TOpened readUnpacked(const QString& folder, TReadPlan plan) {
     TOpened o;
     TDocument& doc = o.Doc;
     if (plan == TReadPlan::MainProgram) {
-        TDrawStorage objects;
-        loadRecords(folder, kMainEvtFile, objects);
-        ReadObjects(objects, doc.ObjectList, TReaderMode::MainProgram);
-        TPtsStorage points;
-        loadRecords(folder, kPtsFile, points);
-        ReadPoints(points, doc.PointList);
+        LoadObjectList(recordFile<TDrawStorage>(folder, kMainEvtFile), doc.ObjectList,
+                       TReaderMode::MainProgram);
+        LoadPointList(recordFile<TPtsStorage>(folder, kPtsFile), doc.PointList);
         o.Project =
             DecodeProjectHeader(readMember(folder, kProjectHeaderFile, ProjectLayout::Size));
     } else {
         // The player's order of reading, which decides which missing member is reported.
-        TDrawStorage objects;
-        loadRecords(folder, kMainEvtFile, objects);
-        ReadObjects(objects, doc.ObjectList, TReaderMode::Player);
-        loadRecordList<TRecDetailStorage>(folder, kRecDetailFile, doc.RecDetailList);
-        loadRecordList<TRecHeaderStorage>(folder, kRecHeaderFile, doc.RecHeaderList);
-        TPtsStorage points;
-        loadRecords(folder, kPtsFile, points);
-        ReadPoints(points, doc.PointList);
-        loadRecordList<TRecPtsStorage>(folder, kRecPtsFile, doc.RecPointList);
+        LoadObjectList(recordFile<TDrawStorage>(folder, kMainEvtFile), doc.ObjectList,
+                       TReaderMode::Player);
+        LoadRecDetailList(recordFile<TRecDetailStorage>(folder, kRecDetailFile), doc.RecDetailList);
+        LoadRecHeaderList(recordFile<TRecHeaderStorage>(folder, kRecHeaderFile), doc.RecHeaderList);
+        LoadPointList(recordFile<TPtsStorage>(folder, kPtsFile), doc.PointList);
+        LoadRecPointList(recordFile<TRecPtsStorage>(folder, kRecPtsFile), doc.RecPointList);
         o.Contents =
             DecodeContentsHeader(readMember(folder, kContentsHeaderFile, ContentsLayout::Size));
     }
@@ -528,6 +506,15 @@ void OpenContents(const QString& path, TDocument& doc, TContentsHeader& header,
         moveDocument(opened.Doc, doc);
         header = opened.Contents;
     });
+}
+
+void CheckWholeRecords(const QString& member, uint64_t size, size_t recordSize) {
+    if (size % recordSize != 0)
+        fail(QStringLiteral("the member %1 is damaged: its %2 bytes are not whole records of %3 "
+                            "bytes")
+                 .arg(quoted(member))
+                 .arg(size)
+                 .arg(recordSize));
 }
 
 QString SuggestedProjectFileName(const QDateTime& now) {

@@ -96,6 +96,10 @@ void OpenProject(const QString& path, TDocument& doc, TProjectState& state,
 void OpenContents(const QString& path, TDocument& doc, TContentsHeader& header,
                   const TOpenContext& ctx);
 
+// A record file of `size` bytes must hold whole records; throws TArchiveError naming the member
+// otherwise.
+void CheckWholeRecords(const QString& member, uint64_t size, size_t recordSize);
+
 // The name the save dialog suggests for a new project: the time stamp of `now` and ".tvp".
 QString SuggestedProjectFileName(const QDateTime& now);
 

@@ -169,10 +169,6 @@ std::vector<std::string> scanCentralNames(const TReadAt& readAt, uint64_t fileSi
     return names;
 }
 
-// ----- Writing: a file source that counts what it hands over --------------------------------
-
-struct TFileSource;
-
 } // namespace
 
 // ===== Names ====================================================================================
@@ -451,6 +447,7 @@ void TZipReader::ExtractAll(const QString& folder, const TZipProgressFn& progres
 
 namespace {
 
+// A file of the work folder handed to the library as it packs, counting the bytes for progress.
 struct TFileSource {
     TZipWriter::TImpl* Owner = nullptr;
     int DirFd = -1;
