@@ -19,10 +19,6 @@ namespace tavlo::cli {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason) {
-    throw TArchiveError(reason.toStdString());
-}
-
 const char* kindName(uint8_t kind) {
     switch (kind) {
     case kindBackground:
@@ -89,7 +85,7 @@ public:
 
     TByteStream member(const QString& name) {
         const TZipMember* m = m_reader.Find(name);
-        if (!m) fail(QStringLiteral("the member \"%1\" is missing").arg(name));
+        if (!m) ThrowArchiveError(QStringLiteral("the member \"%1\" is missing").arg(name));
         return m_reader.ReadAll(*m);
     }
 

@@ -28,14 +28,6 @@ namespace tavlo {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason) {
-    throw TArchiveError(reason.toStdString());
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QString inFolder(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
@@ -44,7 +36,7 @@ QString inFolder(const QString& folder, const QString& name) {
 template <class Fn>
 void reportAs(const char* verb, const QString& path, Fn&& fn) {
     const QString head = QStringLiteral("Cannot %1 %2: ")
-                             .arg(QLatin1String(verb), quoted(QFileInfo(path).fileName()));
+                             .arg(QLatin1String(verb), QuotedName(QFileInfo(path).fileName()));
     try {
         fn();
     } catch (const std::bad_alloc&) {
@@ -62,16 +54,17 @@ void syncPath(const QString& path, int flags) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        fail(QStringLiteral("cannot open ") + path + QStringLiteral(": ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
+        ThrowArchiveError(QStringLiteral("cannot open ") + path + QStringLiteral(": ") +
+                          QString::fromLocal8Bit(std::strerror(errno)));
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (rc != 0)
-        fail(err == ENOSPC || err == EDQUOT ? QStringLiteral("the disk is full")
-                                            : QStringLiteral("the file cannot be written to the "
-                                                             "disk: ") +
-                                                  QString::fromLocal8Bit(std::strerror(err)));
+        ThrowArchiveError(err == ENOSPC || err == EDQUOT
+                              ? QStringLiteral("the disk is full")
+                              : QStringLiteral("the file cannot be written to the "
+                                               "disk: ") +
+                                    QString::fromLocal8Bit(std::strerror(err)));
 }
 
 // ----- Saving --------------------------------------------------------------------------------
@@ -154,9 +147,9 @@ void verifyArchive(const QString& archive,
     TZipReader reader(archive, unlimited);
     const auto& members = reader.Members();
     if (members.size() != written.size())
-        fail(QStringLiteral("the written archive holds %1 members instead of %2")
-                 .arg(members.size())
-                 .arg(written.size()));
+        ThrowArchiveError(QStringLiteral("the written archive holds %1 members instead of %2")
+                              .arg(members.size())
+                              .arg(written.size()));
     const std::pair<const QString*, size_t> own[] = {
         {&kMainEvtFile, TDrawStorage::RecordSize},
         {&kPtsFile, TPtsStorage::RecordSize},
@@ -169,12 +162,14 @@ void verifyArchive(const QString& archive,
     for (size_t i = 0; i < members.size(); ++i) {
         const TZipMember& m = members[i];
         if (m.Name != written[i].first || m.Size != written[i].second)
-            fail(QStringLiteral("the written archive does not hold the file %1 as it was")
-                     .arg(quoted(written[i].first)));
+            ThrowArchiveError(
+                QStringLiteral("the written archive does not hold the file %1 as it was")
+                    .arg(QuotedName(written[i].first)));
         for (const auto& [name, recordSize] : own) {
             if (m.Name != *name) continue;
             if (m.Size % recordSize != 0)
-                fail(QStringLiteral("the written record file %1 is not whole").arg(quoted(m.Name)));
+                ThrowArchiveError(QStringLiteral("the written record file %1 is not whole")
+                                      .arg(QuotedName(m.Name)));
             reader.Read(m, [](std::span<const uint8_t>) {});
         }
     }
@@ -188,10 +183,11 @@ void writeArchiveSafely(const QString& requested, const QString& workFolder,
     if (link.isSymLink()) target = link.symLinkTarget();
     const QFileInfo old(target);
     if (old.exists() && !old.isFile())
-        fail(quoted(target) + QStringLiteral(" is a folder or a device, not a file"));
+        ThrowArchiveError(QuotedName(target) +
+                          QStringLiteral(" is a folder or a device, not a file"));
     if (!QFileInfo(old.absolutePath()).isDir())
-        fail(QStringLiteral("the folder ") + quoted(old.absolutePath()) +
-             QStringLiteral(" does not exist"));
+        ThrowArchiveError(QStringLiteral("the folder ") + QuotedName(old.absolutePath()) +
+                          QStringLiteral(" does not exist"));
 
     const QString temporary = temporaryBeside(target);
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
@@ -217,8 +213,8 @@ void writeArchiveSafely(const QString& requested, const QString& workFolder,
         }
         ::chmod(nativeTemporary.constData(), mode);
         if (std::rename(nativeTemporary.constData(), QFile::encodeName(target).constData()) != 0)
-            fail(QStringLiteral("the saved file cannot replace the old one: ") +
-                 QString::fromLocal8Bit(std::strerror(errno)));
+            ThrowArchiveError(QStringLiteral("the saved file cannot replace the old one: ") +
+                              QString::fromLocal8Bit(std::strerror(errno)));
     } catch (...) {
         ::unlink(nativeTemporary.constData());
         throw;
@@ -239,8 +235,8 @@ struct TOpened {
 
 void requireBareName(const QString& name, const QString& where) {
     if (!IsBareFileName(name))
-        fail(where + QStringLiteral(" names ") + quoted(name) +
-             QStringLiteral(", which is not a bare file name"));
+        ThrowArchiveError(where + QStringLiteral(" names ") + QuotedName(name) +
+                          QStringLiteral(", which is not a bare file name"));
 }
 
 // Every member was unpacked, so a member that is not in the folder is missing from the archive.
@@ -249,12 +245,13 @@ TByteStream readMember(const QString& folder, const QString& name,
                        qint64 limit = std::numeric_limits<qint64>::max()) {
     const QString path = inFolder(folder, name);
     if (!QFileInfo::exists(path))
-        fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" is missing"));
+        ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                          QStringLiteral(" is missing"));
     if (limit == std::numeric_limits<qint64>::max()) return ReadWholeFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" cannot be read: ") +
-             f.errorString());
+        ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                          QStringLiteral(" cannot be read: ") + f.errorString());
     const QByteArray head = f.read(limit);
     return TByteStream(head.begin(), head.end());
 }
@@ -265,7 +262,8 @@ QString recordFile(const QString& folder, const QString& name) {
     const QString path = inFolder(folder, name);
     const QFileInfo fi(path);
     if (!fi.exists())
-        fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" is missing"));
+        ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                          QStringLiteral(" is missing"));
     CheckWholeRecords(name, static_cast<uint64_t>(fi.size()), Storage::RecordSize);
     return path;
 }
@@ -273,11 +271,13 @@ QString recordFile(const QString& folder, const QString& name) {
 // Size limits are checked on the header, before a single pixel is decoded.
 void checkPictureSize(QImageReader& reader, const QString& what) {
     const QSize size = reader.size();
-    if (!size.isValid()) fail(what + QStringLiteral(" is not a picture Tavlo can read"));
+    if (!size.isValid())
+        ThrowArchiveError(what + QStringLiteral(" is not a picture Tavlo can read"));
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
         int64_t{size.width()} * size.height() > kMaxPicturePixels)
-        fail(what +
-             QStringLiteral(" is too large (%1 × %2 pixels)").arg(size.width()).arg(size.height()));
+        ThrowArchiveError(
+            what +
+            QStringLiteral(" is too large (%1 × %2 pixels)").arg(size.width()).arg(size.height()));
 }
 
 // The headers that were not read are empty and pass.
@@ -285,24 +285,26 @@ void checkDocument(const QString& folder, const TOpened& o) {
     const TDocument& doc = o.Doc;
     const int notes = doc.NoteCount();
     if (notes == 0)
-        fail(QStringLiteral("the note list ") + quoted(kNotesIndexFile) +
-             QStringLiteral(" lists no notes"));
+        ThrowArchiveError(QStringLiteral("the note list ") + QuotedName(kNotesIndexFile) +
+                          QStringLiteral(" lists no notes"));
     for (int i = 0; i < notes; ++i) {
         const QString& name = doc.NoteFiles[i];
         const QString what = QStringLiteral("note %1").arg(i + 1);
-        requireBareName(name, QStringLiteral("the note list ") + quoted(kNotesIndexFile) +
+        requireBareName(name, QStringLiteral("the note list ") + QuotedName(kNotesIndexFile) +
                                   QStringLiteral(" line %1").arg(i + 1));
         const QFileInfo fi(inFolder(folder, name));
         if (!fi.isFile())
-            fail(QStringLiteral("the background %1 of %2 is missing").arg(quoted(name), what));
+            ThrowArchiveError(
+                QStringLiteral("the background %1 of %2 is missing").arg(QuotedName(name), what));
     }
     const auto checkHeaderName = [](const std::string& bytes, const QString& field) {
         if (!bytes.empty()) requireBareName(FileNameFromBytes(bytes), field);
     };
-    checkHeaderName(o.Project.LogoFile, quoted(kProjectHeaderFile) + QStringLiteral("'s logo"));
+    checkHeaderName(o.Project.LogoFile, QuotedName(kProjectHeaderFile) + QStringLiteral("'s logo"));
     checkHeaderName(o.Project.BGFile,
-                    quoted(kProjectHeaderFile) + QStringLiteral("'s background image"));
-    checkHeaderName(o.Contents.LogoFile, quoted(kContentsHeaderFile) + QStringLiteral("'s logo"));
+                    QuotedName(kProjectHeaderFile) + QStringLiteral("'s background image"));
+    checkHeaderName(o.Contents.LogoFile,
+                    QuotedName(kContentsHeaderFile) + QStringLiteral("'s logo"));
 
     QSet<QString> pictures(doc.NoteFiles.begin(), doc.NoteFiles.end());
     for (const TDrawObj& obj : doc.ObjectList) {
@@ -312,16 +314,17 @@ void checkDocument(const QString& folder, const TOpened& o) {
             if (obj.Kind == kindBackground || obj.Kind == kindPicture) pictures.insert(name);
         }
         if (obj.Kind <= kindEArrow && (obj.NoteNo < 1 || obj.NoteNo > notes))
-            fail(QStringLiteral("object %1 belongs to note %2, but the document has %3 notes")
-                     .arg(obj.Id)
-                     .arg(obj.NoteNo)
-                     .arg(notes));
+            ThrowArchiveError(
+                QStringLiteral("object %1 belongs to note %2, but the document has %3 notes")
+                    .arg(obj.Id)
+                    .arg(obj.NoteNo)
+                    .arg(notes));
     }
     for (const QString& name : pictures) {
         const QString path = inFolder(folder, name);
         if (!QFileInfo(path).isFile()) continue; // a placed picture may be gone; it is not drawn
         QImageReader reader(path);
-        checkPictureSize(reader, QStringLiteral("the picture ") + quoted(name));
+        checkPictureSize(reader, QStringLiteral("the picture ") + QuotedName(name));
     }
 }
 
@@ -356,10 +359,12 @@ void makeFreshFolder(const QString& path) {
     if (QFileInfo(path).isSymLink() || (QFileInfo::exists(path) && !QFileInfo(path).isDir()))
         QFile::remove(path);
     else if (dir.exists() && !dir.removeRecursively())
-        fail(QStringLiteral("the folder ") + quoted(path) + QStringLiteral(" cannot be emptied"));
+        ThrowArchiveError(QStringLiteral("the folder ") + QuotedName(path) +
+                          QStringLiteral(" cannot be emptied"));
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
-        fail(QStringLiteral("the folder ") + quoted(path) + QStringLiteral(" cannot be created: ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
+        ThrowArchiveError(QStringLiteral("the folder ") + QuotedName(path) +
+                          QStringLiteral(" cannot be created: ") +
+                          QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Puts the unpacked folder in the work folder's place; the old work folder goes only once the new
@@ -371,13 +376,13 @@ void replaceWorkFolder(const QString& staging, const QString& workFolder) {
     const QByteArray old = QFile::encodeName(discard);
     const bool hadWork = QFileInfo::exists(workFolder) || QFileInfo(workFolder).isSymLink();
     if (hadWork && std::rename(work.constData(), old.constData()) != 0)
-        fail(QStringLiteral("the work folder cannot be replaced: ") +
-             QString::fromLocal8Bit(std::strerror(errno)));
+        ThrowArchiveError(QStringLiteral("the work folder cannot be replaced: ") +
+                          QString::fromLocal8Bit(std::strerror(errno)));
     if (std::rename(QFile::encodeName(staging).constData(), work.constData()) != 0) {
         const int err = errno;
         if (hadWork) std::rename(old.constData(), work.constData());
-        fail(QStringLiteral("the work folder cannot be replaced: ") +
-             QString::fromLocal8Bit(std::strerror(err)));
+        ThrowArchiveError(QStringLiteral("the work folder cannot be replaced: ") +
+                          QString::fromLocal8Bit(std::strerror(err)));
     }
     if (QFileInfo(discard).isSymLink())
         QFile::remove(discard);
@@ -386,7 +391,7 @@ void replaceWorkFolder(const QString& staging, const QString& workFolder) {
 }
 
 TOpened unpackAndRead(const QString& path, const TOpenContext& ctx, TReadPlan plan) {
-    if (ctx.WorkFolder.isEmpty()) fail(QStringLiteral("no work folder was given"));
+    if (ctx.WorkFolder.isEmpty()) ThrowArchiveError(QStringLiteral("no work folder was given"));
     const QString staging = ctx.WorkFolder + QStringLiteral(".opening");
     makeFreshFolder(staging);
     try {
@@ -427,8 +432,8 @@ void SaveArchive(const QString& path, TArchiveMode mode, const TDocument& doc, T
     reportAs("save", path, [&] {
         const QString& work = ctx.WorkFolder;
         if (work.isEmpty() || !QFileInfo(work).isDir())
-            fail(QStringLiteral("the work folder ") + quoted(work) +
-                 QStringLiteral(" does not exist"));
+            ThrowArchiveError(QStringLiteral("the work folder ") + QuotedName(work) +
+                              QStringLiteral(" does not exist"));
         SaveObjectList(doc.ObjectList, inFolder(work, kMainEvtFile));
         SavePointList(doc.PointList, inFolder(work, kPtsFile));
         SaveRecPointList(doc.RecPointList, inFolder(work, kRecPtsFile));
@@ -510,11 +515,12 @@ void OpenContents(const QString& path, TDocument& doc, TContentsHeader& header,
 
 void CheckWholeRecords(const QString& member, uint64_t size, size_t recordSize) {
     if (size % recordSize != 0)
-        fail(QStringLiteral("the member %1 is damaged: its %2 bytes are not whole records of %3 "
-                            "bytes")
-                 .arg(quoted(member))
-                 .arg(size)
-                 .arg(recordSize));
+        ThrowArchiveError(
+            QStringLiteral("the member %1 is damaged: its %2 bytes are not whole records of %3 "
+                           "bytes")
+                .arg(QuotedName(member))
+                .arg(size)
+                .arg(recordSize));
 }
 
 QString SuggestedProjectFileName(const QDateTime& now) {
@@ -533,7 +539,8 @@ QImage ReadPicture(const QString& path) {
         QImageReader reader(path);
         checkPictureSize(reader, QStringLiteral("the file"));
         image = reader.read();
-        if (image.isNull()) fail(QStringLiteral("the picture is damaged: ") + reader.errorString());
+        if (image.isNull())
+            ThrowArchiveError(QStringLiteral("the picture is damaged: ") + reader.errorString());
     });
     return image;
 }

@@ -22,14 +22,6 @@ namespace tavlo {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason) {
-    throw TArchiveError(reason.toStdString());
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -70,7 +62,7 @@ QString archiveProblem(int zipError, int sysError) {
 // The library's error while reading one member.
 QString memberProblem(const QString& name, const zip_error_t* e) {
     const int code = zip_error_code_zip(e);
-    const QString m = QStringLiteral("the member ") + quoted(name);
+    const QString m = QStringLiteral("the member ") + QuotedName(name);
     switch (code) {
     case ZIP_ER_CRC:
         return m + QStringLiteral(" fails its checksum (its data is damaged)");
@@ -105,13 +97,14 @@ constexpr uint64_t kMaxDirectoryBytes = uint64_t{64} << 20;
 std::vector<uint8_t> readRange(const TReadAt& readAt, uint64_t offset, uint64_t size) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (size && !readAt(offset, bytes.size(), bytes.data()))
-        fail(QStringLiteral("the archive's directory cannot be read (the file is cut short)"));
+        ThrowArchiveError(
+            QStringLiteral("the archive's directory cannot be read (the file is cut short)"));
     return bytes;
 }
 
 std::vector<std::string> scanCentralNames(const TReadAt& readAt, uint64_t fileSize) {
     const QString damaged = QStringLiteral("the archive's directory is damaged");
-    if (fileSize < kEocdSize) fail(archiveProblem(ZIP_ER_NOZIP, 0));
+    if (fileSize < kEocdSize) ThrowArchiveError(archiveProblem(ZIP_ER_NOZIP, 0));
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEocdSize + 0xFFFF);
     const uint64_t tailAt = fileSize - tailSize;
     const std::vector<uint8_t> tail = readRange(readAt, tailAt, tailSize);
@@ -122,30 +115,30 @@ std::vector<std::string> scanCentralNames(const TReadAt& readAt, uint64_t fileSi
     bool found = false;
     while (!found && eocd > 0)
         found = t.u32(--eocd) == kEocdSig;
-    if (!found) fail(archiveProblem(ZIP_ER_NOZIP, 0));
+    if (!found) ThrowArchiveError(archiveProblem(ZIP_ER_NOZIP, 0));
 
     uint64_t entries = t.u16(eocd + 10);
     uint64_t dirSize = t.u32(eocd + 12);
     uint64_t dirAt = t.u32(eocd + 16);
     if (entries == 0xFFFF || dirSize == 0xFFFFFFFF || dirAt == 0xFFFFFFFF) {
         const uint64_t eocdAt = tailAt + eocd;
-        if (eocdAt < kZip64LocatorSize) fail(damaged);
+        if (eocdAt < kZip64LocatorSize) ThrowArchiveError(damaged);
         const std::vector<uint8_t> loc =
             readRange(readAt, eocdAt - kZip64LocatorSize, kZip64LocatorSize);
         const TLeReader l(loc);
-        if (l.u32(0) != kZip64LocatorSig) fail(damaged);
+        if (l.u32(0) != kZip64LocatorSig) ThrowArchiveError(damaged);
         const uint64_t at = l.u64(8);
-        if (at > fileSize || fileSize - at < kZip64EocdSize) fail(damaged);
+        if (at > fileSize || fileSize - at < kZip64EocdSize) ThrowArchiveError(damaged);
         const std::vector<uint8_t> rec = readRange(readAt, at, kZip64EocdSize);
         const TLeReader r(rec);
-        if (r.u32(0) != kZip64EocdSig) fail(damaged);
+        if (r.u32(0) != kZip64EocdSig) ThrowArchiveError(damaged);
         entries = r.u64(32);
         dirSize = r.u64(40);
         dirAt = r.u64(48);
     }
     if (dirSize > kMaxDirectoryBytes || dirAt > fileSize || dirSize > fileSize - dirAt)
-        fail(damaged);
-    if (entries > dirSize / kCentralSize) fail(damaged);
+        ThrowArchiveError(damaged);
+    if (entries > dirSize / kCentralSize) ThrowArchiveError(damaged);
 
     const std::vector<uint8_t> dir = readRange(readAt, dirAt, dirSize);
     const TLeReader d(dir);
@@ -154,17 +147,18 @@ std::vector<std::string> scanCentralNames(const TReadAt& readAt, uint64_t fileSi
     size_t at = 0;
     try {
         for (uint64_t i = 0; i < entries; ++i) {
-            if (d.u32(at) != kCentralSig) fail(damaged);
+            if (d.u32(at) != kCentralSig) ThrowArchiveError(damaged);
             const size_t nameLen = d.u16(at + 28);
             const size_t extraLen = d.u16(at + 30);
             const size_t commentLen = d.u16(at + 32);
-            if (nameLen > dir.size() - std::min(dir.size(), at + kCentralSize)) fail(damaged);
+            if (nameLen > dir.size() - std::min(dir.size(), at + kCentralSize))
+                ThrowArchiveError(damaged);
             names.emplace_back(reinterpret_cast<const char*>(dir.data() + at + kCentralSize),
                                nameLen);
             at += kCentralSize + nameLen + extraLen + commentLen;
         }
     } catch (const TBoundsError&) {
-        fail(damaged);
+        ThrowArchiveError(damaged);
     }
     return names;
 }
@@ -172,6 +166,14 @@ std::vector<std::string> scanCentralNames(const TReadAt& readAt, uint64_t fileSi
 } // namespace
 
 // ===== Names ====================================================================================
+
+void ThrowArchiveError(const QString& reason) {
+    throw TArchiveError(reason.toStdString());
+}
+
+QString QuotedName(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 bool IsBareFileName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
@@ -213,13 +215,13 @@ TZipReader::TZipReader(const QString& path, const TArchiveLimits& limits)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) fail(QStringLiteral("the file does not exist"));
-        fail(systemError(errno));
+        if (errno == ENOENT) ThrowArchiveError(QStringLiteral("the file does not exist"));
+        ThrowArchiveError(systemError(errno));
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail(QStringLiteral("it is not a regular file"));
+        ThrowArchiveError(QStringLiteral("it is not a regular file"));
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_archiveSize = static_cast<uint64_t>(st.st_size);
@@ -249,7 +251,7 @@ TZipReader::TZipReader(const QString& path, const TArchiveLimits& limits)
     if (!m_impl->Zip) {
         const int sys = errno;
         ::close(fd);
-        fail(archiveProblem(err, sys));
+        ThrowArchiveError(archiveProblem(err, sys));
     }
     validate(rawNames);
 }
@@ -260,7 +262,7 @@ void TZipReader::validate(const std::vector<std::string>& rawNames) {
     zip_t* za = m_impl->Zip;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0 || static_cast<uint64_t>(count) != rawNames.size())
-        fail(archiveProblem(ZIP_ER_INCONS, 0));
+        ThrowArchiveError(archiveProblem(ZIP_ER_INCONS, 0));
 
     std::set<QString> seen;
     uint64_t declaredTotal = 0;
@@ -270,43 +272,46 @@ void TZipReader::validate(const std::vector<std::string>& rawNames) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            fail(archiveProblem(ZIP_ER_INCONS, 0));
+            ThrowArchiveError(archiveProblem(ZIP_ER_INCONS, 0));
         const QString name = QString::fromUtf8(st.name);
         const std::string& raw = rawNames[static_cast<size_t>(i)];
         const bool rawSeparator =
             raw.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
         if (rawSeparator || !IsBareFileName(name))
-            fail(QStringLiteral("the member ") + quoted(name) +
-                 QStringLiteral(" is not a bare file name (it names a folder, a path or holds a "
-                                "NUL byte)"));
+            ThrowArchiveError(
+                QStringLiteral("the member ") + QuotedName(name) +
+                QStringLiteral(" is not a bare file name (it names a folder, a path or holds a "
+                               "NUL byte)"));
         if (!seen.insert(name).second)
-            fail(QStringLiteral("the archive holds the member ") + quoted(name) +
-                 QStringLiteral(" twice"));
+            ThrowArchiveError(QStringLiteral("the archive holds the member ") + QuotedName(name) +
+                              QStringLiteral(" twice"));
 
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0) {
             const uint32_t mode = attributes >> 16;
             if (opsys == ZIP_OPSYS_UNIX && (mode & S_IFMT) == S_IFLNK)
-                fail(QStringLiteral("the member ") + quoted(name) +
-                     QStringLiteral(" is a symbolic link"));
+                ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                                  QStringLiteral(" is a symbolic link"));
             if ((opsys == ZIP_OPSYS_UNIX && (mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG) ||
                 (attributes & 0x10) != 0) // the DOS folder attribute
-                fail(QStringLiteral("the member ") + quoted(name) +
-                     QStringLiteral(" is not a regular file"));
+                ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                                  QStringLiteral(" is not a regular file"));
         }
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" is encrypted"));
+            ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                              QStringLiteral(" is encrypted"));
         if (!(st.valid & ZIP_STAT_COMP_METHOD) ||
             (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
-            fail(QStringLiteral("the member ") + quoted(name) +
-                 QStringLiteral(" is packed with a method Tavlo does not read"));
+            ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                              QStringLiteral(" is packed with a method Tavlo does not read"));
         if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-            fail(archiveProblem(ZIP_ER_INCONS, 0));
+            ThrowArchiveError(archiveProblem(ZIP_ER_INCONS, 0));
         if (st.size > m_limits.MaxMemberBytes)
-            fail(QStringLiteral("the member ") + quoted(name) + QStringLiteral(" is too large (") +
-                 megabytes(st.size) + QStringLiteral(", at most ") +
-                 megabytes(m_limits.MaxMemberBytes) + QStringLiteral(")"));
+            ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
+                              QStringLiteral(" is too large (") + megabytes(st.size) +
+                              QStringLiteral(", at most ") + megabytes(m_limits.MaxMemberBytes) +
+                              QStringLiteral(")"));
         declaredTotal += st.size;
 
         TZipMember m;
@@ -319,11 +324,13 @@ void TZipReader::validate(const std::vector<std::string>& rawNames) {
         m_members.push_back(std::move(m));
     }
     if (declaredTotal > m_limits.MaxTotalBytes)
-        fail(QStringLiteral("the archive would unpack to ") + megabytes(declaredTotal) +
-             QStringLiteral(", more than the limit of ") + megabytes(m_limits.MaxTotalBytes));
+        ThrowArchiveError(QStringLiteral("the archive would unpack to ") +
+                          megabytes(declaredTotal) + QStringLiteral(", more than the limit of ") +
+                          megabytes(m_limits.MaxTotalBytes));
     if (declaredTotal > m_archiveSize * m_limits.MaxRatio + m_limits.RatioAllowance)
-        fail(QStringLiteral("the archive claims to unpack to ") + megabytes(declaredTotal) +
-             QStringLiteral(", far more than its data can hold (a ZIP bomb)"));
+        ThrowArchiveError(QStringLiteral("the archive claims to unpack to ") +
+                          megabytes(declaredTotal) +
+                          QStringLiteral(", far more than its data can hold (a ZIP bomb)"));
 }
 
 const TZipMember* TZipReader::Find(const QString& name) const {
@@ -336,7 +343,7 @@ void TZipReader::Read(const TZipMember& member,
                       const std::function<void(std::span<const uint8_t>)>& sink) {
     zip_t* za = m_impl->Zip;
     zip_file_t* file = zip_fopen_index(za, member.Index, 0);
-    if (!file) fail(memberProblem(member.Name, zip_get_error(za)));
+    if (!file) ThrowArchiveError(memberProblem(member.Name, zip_get_error(za)));
     struct TCloser {
         zip_file_t* f;
         ~TCloser() { zip_fclose(f); }
@@ -352,26 +359,29 @@ void TZipReader::Read(const TZipMember& member,
         // is caught at once, and the end of the data (where the checksum is verified) is reached.
         const uint64_t want = std::min<uint64_t>(kChunk, member.Size - got + 1);
         const zip_int64_t n = zip_fread(file, buffer.data(), want);
-        if (n < 0) fail(memberProblem(member.Name, zip_file_get_error(file)));
+        if (n < 0) ThrowArchiveError(memberProblem(member.Name, zip_file_get_error(file)));
         if (n == 0) break;
         got += static_cast<uint64_t>(n);
         m_inflated += static_cast<uint64_t>(n);
         if (got > member.Size)
-            fail(QStringLiteral("the member ") + quoted(member.Name) +
-                 QStringLiteral(" unpacks to more data than its header declares (a ZIP bomb or a "
-                                "damaged archive)"));
+            ThrowArchiveError(
+                QStringLiteral("the member ") + QuotedName(member.Name) +
+                QStringLiteral(" unpacks to more data than its header declares (a ZIP bomb or a "
+                               "damaged archive)"));
         if (m_inflated > m_limits.MaxTotalBytes)
-            fail(QStringLiteral("the archive unpacks to more than the limit of ") +
-                 megabytes(m_limits.MaxTotalBytes));
+            ThrowArchiveError(QStringLiteral("the archive unpacks to more than the limit of ") +
+                              megabytes(m_limits.MaxTotalBytes));
         if (m_inflated > ratioCap || got > memberCap)
-            fail(QStringLiteral("the archive unpacks to far more than its data can hold (a ZIP "
-                                "bomb)"));
+            ThrowArchiveError(
+                QStringLiteral("the archive unpacks to far more than its data can hold (a ZIP "
+                               "bomb)"));
         sink(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
     }
     if (got != member.Size)
-        fail(QStringLiteral("the member ") + quoted(member.Name) +
-             QStringLiteral(" is cut short (") + QString::number(got) + QStringLiteral(" of ") +
-             QString::number(member.Size) + QStringLiteral(" bytes)"));
+        ThrowArchiveError(QStringLiteral("the member ") + QuotedName(member.Name) +
+                          QStringLiteral(" is cut short (") + QString::number(got) +
+                          QStringLiteral(" of ") + QString::number(member.Size) +
+                          QStringLiteral(" bytes)"));
 }
 
 TByteStream TZipReader::ReadAll(const TZipMember& member) {
@@ -387,8 +397,8 @@ void TZipReader::ExtractAll(const QString& folder, const TZipProgressFn& progres
     const QByteArray nativeFolder = QFile::encodeName(folder);
     const int dirFd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
-        fail(QStringLiteral("the work folder ") + quoted(folder) +
-             QStringLiteral(" cannot be opened: ") + systemError(errno));
+        ThrowArchiveError(QStringLiteral("the work folder ") + QuotedName(folder) +
+                          QStringLiteral(" cannot be opened: ") + systemError(errno));
     struct TDirCloser {
         int fd;
         ~TDirCloser() { ::close(fd); }
@@ -401,9 +411,10 @@ void TZipReader::ExtractAll(const QString& folder, const TZipProgressFn& progres
     if (fstatvfs(dirFd, &vfs) == 0) {
         const uint64_t free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
         if (total > free)
-            fail(QStringLiteral("there is not enough free space in the work folder (") +
-                 megabytes(total) + QStringLiteral(" needed, ") + megabytes(free) +
-                 QStringLiteral(" free)"));
+            ThrowArchiveError(
+                QStringLiteral("there is not enough free space in the work folder (") +
+                megabytes(total) + QStringLiteral(" needed, ") + megabytes(free) +
+                QStringLiteral(" free)"));
     }
     if (progress) progress(TZipProgressKind::TotalSize, total);
 
@@ -413,8 +424,9 @@ void TZipReader::ExtractAll(const QString& folder, const TZipProgressFn& progres
         const int fd = ::openat(dirFd, name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
-            fail(QStringLiteral("the member ") + quoted(m.Name) +
-                 QStringLiteral(" cannot be written to the work folder: ") + systemError(errno));
+            ThrowArchiveError(QStringLiteral("the member ") + QuotedName(m.Name) +
+                              QStringLiteral(" cannot be written to the work folder: ") +
+                              systemError(errno));
         struct TFileCloser {
             int fd;
             ~TFileCloser() { ::close(fd); }
@@ -426,11 +438,12 @@ void TZipReader::ExtractAll(const QString& folder, const TZipProgressFn& progres
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
                     const int err = errno;
-                    fail(err == ENOSPC || err == EDQUOT || err == EFBIG
-                             ? QStringLiteral("the work folder is full while writing the member ") +
-                                   quoted(m.Name)
-                             : QStringLiteral("the member ") + quoted(m.Name) +
-                                   QStringLiteral(" cannot be written: ") + systemError(err));
+                    ThrowArchiveError(
+                        err == ENOSPC || err == EDQUOT || err == EFBIG
+                            ? QStringLiteral("the work folder is full while writing the member ") +
+                                  QuotedName(m.Name)
+                            : QStringLiteral("the member ") + QuotedName(m.Name) +
+                                  QStringLiteral(" cannot be written: ") + systemError(err));
                 }
                 done += static_cast<size_t>(n);
             }
@@ -485,8 +498,8 @@ struct TZipWriter::TImpl {
         const QByteArray native = QFile::encodeName(folder);
         const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            fail(QStringLiteral("the folder ") + quoted(folder) +
-                 QStringLiteral(" cannot be opened: ") + systemError(errno));
+            ThrowArchiveError(QStringLiteral("the folder ") + QuotedName(folder) +
+                              QStringLiteral(" cannot be opened: ") + systemError(errno));
         DirFds.emplace(folder, fd);
         return fd;
     }
@@ -528,7 +541,7 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t len, zip
             if (n < 0) return sourceError(s, ZIP_ER_READ, errno);
             if (n == 0) {
                 s->Owner->Problem =
-                    QStringLiteral("the file ") + quoted(s->Name) +
+                    QStringLiteral("the file ") + QuotedName(s->Name) +
                     QStringLiteral(" of the work folder shrank while it was packed");
                 return sourceError(s, ZIP_ER_READ, EIO);
             }
@@ -594,31 +607,32 @@ TZipWriter::TZipWriter(const QString& path) : m_impl(std::make_unique<TImpl>()) 
     int err = 0;
     const QByteArray native = QFile::encodeName(path);
     m_impl->Zip = zip_open(native.constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!m_impl->Zip) fail(archiveProblem(err, errno));
+    if (!m_impl->Zip) ThrowArchiveError(archiveProblem(err, errno));
 }
 
 TZipWriter::~TZipWriter() = default;
 
 uint64_t TZipWriter::AddFile(const QString& folder, const QString& name) {
     if (!IsBareFileName(name))
-        fail(QStringLiteral("the name ") + quoted(name) +
-             QStringLiteral(" is not a bare file name"));
+        ThrowArchiveError(QStringLiteral("the name ") + QuotedName(name) +
+                          QStringLiteral(" is not a bare file name"));
     // Member names are stored as UTF-8, which the library accepts only without control
     // characters.
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            fail(QStringLiteral("the file ") + quoted(name) +
-                 QStringLiteral(" of the work folder has a control character in its name, which "
-                                "a ZIP archive cannot hold"));
+            ThrowArchiveError(
+                QStringLiteral("the file ") + QuotedName(name) +
+                QStringLiteral(" of the work folder has a control character in its name, which "
+                               "a ZIP archive cannot hold"));
     const int dirFd = m_impl->dirFd(folder);
     const QByteArray native = QFile::encodeName(name);
     struct stat st {};
     if (fstatat(dirFd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(QStringLiteral("the file ") + quoted(name) + QStringLiteral(" cannot be packed: ") +
-             systemError(errno));
+        ThrowArchiveError(QStringLiteral("the file ") + QuotedName(name) +
+                          QStringLiteral(" cannot be packed: ") + systemError(errno));
     if (!S_ISREG(st.st_mode))
-        fail(QStringLiteral("the file ") + quoted(name) +
-             QStringLiteral(" of the work folder is not a regular file"));
+        ThrowArchiveError(QStringLiteral("the file ") + QuotedName(name) +
+                          QStringLiteral(" of the work folder is not a regular file"));
 
     auto* s = new TFileSource;
     s->Owner = m_impl.get();
@@ -632,20 +646,21 @@ uint64_t TZipWriter::AddFile(const QString& folder, const QString& name) {
     if (!src) {
         zip_error_fini(&s->Error);
         delete s;
-        fail(archiveProblem(ZIP_ER_MEMORY, 0));
+        ThrowArchiveError(archiveProblem(ZIP_ER_MEMORY, 0));
     }
     const QByteArray utf8 = name.toUtf8();
     const zip_int64_t index = zip_file_add(m_impl->Zip, utf8.constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(src); // frees `s` too
-        fail(QStringLiteral("the file ") + quoted(name) + QStringLiteral(" cannot be packed: ") +
-             QString::fromUtf8(zip_strerror(m_impl->Zip)));
+        ThrowArchiveError(QStringLiteral("the file ") + QuotedName(name) +
+                          QStringLiteral(" cannot be packed: ") +
+                          QString::fromUtf8(zip_strerror(m_impl->Zip)));
     }
     const bool store = IsStoredExtension(name);
     if (zip_set_file_compression(m_impl->Zip, static_cast<zip_uint64_t>(index),
                                  store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store ? 0 : kDeflateLevel) != 0)
-        fail(QString::fromUtf8(zip_strerror(m_impl->Zip)));
+        ThrowArchiveError(QString::fromUtf8(zip_strerror(m_impl->Zip)));
     m_impl->Total += s->Size;
     return s->Size;
 }
@@ -663,10 +678,10 @@ void TZipWriter::Close(const TZipProgressFn& progress) {
         zip_discard(m_impl->Zip);
         m_impl->Zip = nullptr;
         if (m_impl->Failure) std::rethrow_exception(m_impl->Failure);
-        if (!m_impl->Problem.isEmpty()) fail(m_impl->Problem);
+        if (!m_impl->Problem.isEmpty()) ThrowArchiveError(m_impl->Problem);
         if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG)
-            fail(QStringLiteral("the disk is full"));
-        fail(archiveProblem(code, sys));
+            ThrowArchiveError(QStringLiteral("the disk is full"));
+        ThrowArchiveError(archiveProblem(code, sys));
     }
     m_impl->Zip = nullptr;
     if (m_impl->Total == 0) m_impl->report(TZipProgressKind::Progress, 0);

@@ -24,6 +24,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws TArchiveError with `reason`; `QuotedName` puts a file name in quotes for such reasons.
+[[noreturn]] void ThrowArchiveError(const QString& reason);
+QString QuotedName(const QString& name);
+
 // The events of the packing and unpacking progress: the total number of bytes to process, a
 // number of bytes just processed, the end of a batch, and anything else.
 enum class TZipProgressKind { TotalSize, Progress, EndOfBatch, Other };

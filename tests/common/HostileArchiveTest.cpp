@@ -35,8 +35,8 @@ TEntries sampleEntries() {
 }
 
 TZipEntrySpec& member(TEntries& e, const std::string& name) {
-    for (TZipEntrySpec& spec : e)
-        if (spec.Name == name) return spec;
+    for (TZipEntrySpec& entry : e)
+        if (entry.Name == name) return entry;
     throw std::runtime_error("no member " + name);
 }
 
@@ -51,17 +51,17 @@ std::string firstNote(TEntries& e) {
 
 // Rewrites the objects of "MainEvt.evt".
 void editObjects(TEntries& e, const std::function<void(TObjectList&)>& edit) {
-    TZipEntrySpec& spec = member(e, "MainEvt.evt");
+    TZipEntrySpec& mainEvt = member(e, "MainEvt.evt");
     TDrawStorage storage;
     storage.LoadFromBytes(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(spec.Data.data()), spec.Data.size()));
+        reinterpret_cast<const uint8_t*>(mainEvt.Data.data()), mainEvt.Data.size()));
     TObjectList list;
     ReadObjects(storage, list, TReaderMode::Player);
     edit(list);
     TDrawStorage out;
     for (const TDrawObj& o : list)
         out.Add(o);
-    spec.Data.assign(out.Bytes().begin(), out.Bytes().end());
+    mainEvt.Data.assign(out.Bytes().begin(), out.Bytes().end());
 }
 
 std::string bmpHeader(int32_t width, int32_t height) {
