@@ -482,7 +482,16 @@ void SaveArchive(const QString& path, TArchiveMode mode, const TDocument& doc, T
         }
 
         WriteWholeFile(inFolder(work, kNotesIndexFile), NotesIndexBytes(doc.NoteFiles));
-        writeArchiveSafely(path, work, memberOrder(work, doc, {logoName, bgName}), ctx.Progress);
+        const QStringList members = memberOrder(work, doc, {logoName, bgName});
+        // An archive without a note's background could not be opened again; it must not replace
+        // a file that can.
+        for (int i = 0; i < doc.NoteCount(); ++i)
+            if (!members.contains(doc.NoteFiles[i]))
+                ThrowArchiveError(QStringLiteral("the background %1 of note %2 is not in the work "
+                                                 "folder")
+                                      .arg(QuotedName(doc.NoteFiles[i]))
+                                      .arg(i + 1));
+        writeArchiveSafely(path, work, members, ctx.Progress);
 
         state.ProjectHeader = header;
         if (mode == TArchiveMode::Contents)

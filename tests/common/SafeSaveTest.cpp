@@ -130,3 +130,19 @@ TEST(SafeSave, SavingThroughALinkKeepsTheLink) {
     EXPECT_NE(FileBytes(d.Path), d.OldBytes);
     EXPECT_EQ(FileBytes(link), FileBytes(d.Path));
 }
+
+// A file without a note's background would not open again: it is not written over a good one.
+TEST(SafeSave, DocumentMissingABackgroundIsNotSaved) {
+    TSavedDocument d;
+    QFile::remove(d.F.InWork(d.F.Doc.NoteFiles[1]));
+    try {
+        SaveArchive(d.Path, TArchiveMode::Project, d.F.Doc, d.F.State, d.F.Save);
+        ADD_FAILURE() << "saved";
+    } catch (const TArchiveError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot save \"lesson.tvp\": the background \"" +
+                                             d.F.Doc.NoteFiles[1].toStdString() +
+                                             "\" of note 2 is not in the work folder");
+    }
+    EXPECT_EQ(FileBytes(d.Path), d.OldBytes);
+    EXPECT_TRUE(d.F.State.ModifiedFlag);
+}
