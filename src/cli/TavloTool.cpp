@@ -1,5 +1,6 @@
 // TavloTool: looks inside the programs' files for people who script or debug documents.
 #include "uToolLang.h"
+#include "uToolInfo.h"
 #include "uToolRecords.h"
 #include "uToolSettings.h"
 
@@ -15,6 +16,12 @@ void usage(std::ostream& os) {
     os << "usage: TavloTool COMMAND ...\n"
           "  records KIND FILE   print the records of a record file as JSON Lines;\n"
           "                      KIND is main, pts, recheader, recdetail or recpts\n";
+    os << "  info FILE           print what a project (.tvp) or contents (.tvc) file holds\n"
+          "                      as JSON\n"
+          "  lang [ID|LOCALE] [--player] [--folder DIR]\n"
+          "                      print the language file chosen and every interface text\n"
+          "  settings [FILE] [--screen-width N]\n"
+          "                      print the settings as the program reads them at start\n";
 }
 
 } // namespace
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
     if (command == "records") return tavlo::cli::RunRecords(args, std::cout, std::cerr);
     if (command == "lang") return tavlo::cli::RunLang(args, std::cout, std::cerr);
     if (command == "settings") return tavlo::cli::RunSettings(args, std::cout, std::cerr);
+    if (command == "info") return tavlo::cli::RunInfo(args, std::cout, std::cerr);
     std::cerr << "TavloTool: unknown command '" << command << "'\n";
     usage(std::cerr);
     return 2;
