@@ -1,6 +1,6 @@
 // TavloTool: looks inside the programs' files for people who script or debug documents.
-#include "uToolLang.h"
 #include "uToolInfo.h"
+#include "uToolLang.h"
 #include "uToolRecords.h"
 #include "uToolSettings.h"
 

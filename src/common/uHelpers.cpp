@@ -44,6 +44,16 @@ QDateTime DaysToDateTime(double value) {
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
+bool IsBareFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
+    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].unicode() < 0x80 &&
+        name[0].isLetter())
+        return false;
+    return true;
+}
+
 QString ProgramDataFolder() {
     const QString env = qEnvironmentVariable("TAVLO_DATA_DIR");
     if (!env.isEmpty()) return QDir(env).absolutePath();

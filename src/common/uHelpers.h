@@ -31,6 +31,10 @@ QString OSName();
 double DateTimeToDays(const QDateTime& local);
 QDateTime DaysToDateTime(double days);
 
+// A file name taken from a document may only name a file inside its folder: not empty, no
+// separator, not "." or "..", no NUL, no drive ("C:").
+bool IsBareFileName(const QString& name);
+
 // The folder of files that live beside the program (Paper, Language, profiles, ...):
 // $TAVLO_DATA_DIR when set, else <program folder>/../share/tavlo, which holds in the build tree
 // and in an installed tree alike.

@@ -693,12 +693,4 @@ void BlitArea(QPainter& screen, const QImage& bitmap, const QRect& area) {
     screen.drawImage(r.topLeft(), bitmap, r);
 }
 
-bool IsBareFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isNull()) return false;
-    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter()) return false;
-    return true;
-}
-
 } // namespace tavlo

@@ -7,6 +7,8 @@
 // Pen widths are never scaled.
 #pragma once
 
+#include "uHelpers.h"
+
 #include "uDocument.h"
 #include "uSmoothPen.h"
 #include "uTypes.h"
@@ -196,9 +198,5 @@ QRect VisibleArea(QPoint scrollPos, QSize clientSize, float zoom);
 // Copies `area` of the bitmap to the same place on `screen` (paint box coordinates are bitmap
 // coordinates), clipped to the bitmap.
 void BlitArea(QPainter& screen, const QImage& bitmap, const QRect& area);
-
-// A file name taken from a document may only name a file inside its folder: not empty, no
-// separator, not "." or "..", no NUL, no drive.
-bool IsBareFileName(const QString& name);
 
 } // namespace tavlo

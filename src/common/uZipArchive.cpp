@@ -175,16 +175,6 @@ QString QuotedName(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-bool IsBareFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
-    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].unicode() < 0x80 &&
-        name[0].isLetter())
-        return false;
-    return true;
-}
-
 bool IsStoredExtension(const QString& name) {
     static const std::set<QString> stored = {
         QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("z"),   QStringLiteral("zip"),

@@ -2,6 +2,8 @@
 // folder flat with the store/deflate rule, and a reader that trusts nothing in the file it reads.
 #pragma once
 
+#include "uHelpers.h"
+
 #include "uRecordStorage.h"
 
 #include <QString>
@@ -32,11 +34,6 @@ QString QuotedName(const QString& name);
 // number of bytes just processed, the end of a batch, and anything else.
 enum class TZipProgressKind { TotalSize, Progress, EndOfBatch, Other };
 using TZipProgressFn = std::function<void(TZipProgressKind kind, uint64_t size)>;
-
-// True for a file name without any folder part: not empty, not "." or "..", no "/", "\" or NUL,
-// and no drive prefix such as "C:". Every name read from a document must pass this before it is
-// used to read, write or delete a file.
-bool IsBareFileName(const QString& name);
 
 // Members with these extensions are already compressed (pictures, media, archives) and are
 // stored as they are; every other member is deflated.
