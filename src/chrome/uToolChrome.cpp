@@ -220,6 +220,8 @@ void TToolChrome::buildBar(QWidget* bar, bool vertical) {
 void TToolChrome::buildMenu() {
     mnuMain = new QMenu(m_window);
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    // Named after the logo that opens it; the menu has no caption of its own.
+    mnuMain->setAccessibleName(QStringLiteral("Tavlo"));
     ApplyLanguageFont(mnuMain);
     const auto item = [this](QMenu* menu, const char* name, int key) {
         QAction* a = menu->addAction(LangText("Menu", key));
