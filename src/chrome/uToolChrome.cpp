@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -355,11 +356,16 @@ void TToolChrome::applyButton(const QString& name) {
 
 // ---- the bars ---------------------------------------------------------------------------------
 
+// The primary screen's part of the canvas: with two monitors the canvas spans both, and the
+// bar stays on the primary one.
 QRect TToolChrome::screenArea() const {
-    int width = m_window->width();
-    if (const QScreen* screen = m_window->screen())
-        width = std::min(width, screen->geometry().width());
-    return QRect(0, 0, width, m_window->height());
+    const QRect window = m_window->rect();
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect r =
+            primary->geometry().translated(-m_window->geometry().topLeft()).intersected(window);
+        if (!r.isEmpty()) return r;
+    }
+    return window; // parked off screen: keep to the window
 }
 
 void TToolChrome::PlaceBars() {
@@ -454,7 +460,9 @@ void TToolChrome::placePopup(QWidget* popup, int popupKind) {
     const QPoint at = PopupPosition(pos, static_cast<TPopup>(popupKind), global(bar), buttonRect,
                                     arrowRect, popup->size());
     QRect r(at, popup->size());
-    if (const QScreen* screen = m_window->screen()) r = KeepOnScreen(r, screen->geometry());
+    const QScreen* screen = QGuiApplication::screenAt(buttonRect.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) r = KeepOnScreen(r, screen->geometry());
     popup->move(r.topLeft());
 }
 
