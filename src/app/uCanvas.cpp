@@ -138,6 +138,8 @@ void TfrmCanvas::FormShow() {
 
         CreateNoteBitmap(bounds.size(), NoteColorOf(Settings.NoteColor));
 
+        PlaceToolChrome();
+
         m_scrivo.load();
 
         State.SelHit = -1;

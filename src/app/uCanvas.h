@@ -13,6 +13,7 @@
 #include "uRender.h"
 #include "uScrivoModule.h"
 #include "uSettings.h"
+#include "uToolState.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -28,6 +29,7 @@ namespace tavlo {
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 class TfrmCanvas;
+class TToolChrome;
 
 // The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box.
 class TPaintBox : public QWidget {
@@ -109,6 +111,15 @@ public:
     // The context appended objects and events get from the canvas.
     TAppendContext AppendContext() const;
 
+    // --- tool chrome ---
+    // The tool state and the operations that change it (SelectTool, SelectFigure, ...).
+    TToolState& Tools() { return m_tools; }
+    // The docked toolbar, its menu and pop-up windows; null before start-up step 15.
+    TToolChrome* Chrome() const { return m_chrome; }
+    // Previous/next availability and move-all follow the current note: run whenever
+    // CurrentNote or the note list changes.
+    void UpdateNoteButtons();
+
     static TScreenLayout CurrentScreens();
 
 signals:
@@ -127,12 +138,15 @@ private:
     void Activated();
     void sbScrolled(Qt::Orientation orientation, int action);
     void bringToFront();
+    void PlaceToolChrome();
 
     TDocument m_doc;
     TNoteSurface m_note;
     TScrivoModule m_scrivo;
     mutable TPictureCache m_pictures; // decoded pictures kept between rebuilds
     QPointer<QWidget> m_floatMain;
+    TToolState m_tools{State};
+    TToolChrome* m_chrome = nullptr;
     bool m_closeConfirmed = false;
 };
 

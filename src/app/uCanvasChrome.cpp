@@ -1,0 +1,48 @@
+// The canvas' side of the tool chrome: start-up step 15 and the signals the chrome sends.
+#include "uCanvas.h"
+#include "uToolChrome.h"
+
+namespace tavlo {
+
+void TfrmCanvas::PlaceToolChrome() {
+    m_tools.setPresetPenWidths(Settings.PresetPenWidth);
+    TChromeHost host;
+    host.NoteBitmapSize = [this] { return m_note.isNull() ? QSize() : m_note.size(); };
+    host.NoteCount = [this] { return m_doc.NoteCount(); };
+    m_chrome = new TToolChrome(this, pb, m_tools, host);
+
+    connect(&m_tools, &TToolState::repaintRequested, this, [this](bool wholeNote) {
+        if (wholeNote)
+            ShowRect(QRect(QPoint(0, 0), m_note.size()));
+        else
+            Refresh(false, false);
+    });
+    connect(&m_tools, &TToolState::selectionCleared, this, [this] { m_doc.SelectionList.clear(); });
+    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](int pos) {
+        Settings.ToolPos = pos;
+        m_note.endGraphics(); // the note's drawing context is made anew at its next use
+        ShowRect(QRect(QPoint(0, 0), m_note.size()));
+    });
+    connect(&m_tools, &TToolState::penChanged, this, [this] {
+        Settings.PenColorIndex = State.PenColorIndex;
+        Settings.PenWidth = State.PenWidth;
+    });
+    m_chrome->setMenuCommand(QStringLiteral("mnuClose"), [this] { mnuCloseClick(); });
+
+    // Until the floating palette exists, a floating toolbar position shows the bottom bar, so
+    // the teacher is never left without tools; the stored choice stays as it was.
+    const int savedToolPos = Settings.ToolPos;
+    const bool floating = Settings.ToolPos == 0 || Settings.ToolPos == 5;
+    m_tools.StartUp(floating && !m_floatMain ? 1 : Settings.ToolPos, Settings.PenColorIndex);
+    if (floating && !m_floatMain) Settings.ToolPos = savedToolPos;
+    UpdateNoteButtons();
+}
+
+void TfrmCanvas::UpdateNoteButtons() {
+    const int n = State.CurrentNote;
+    const bool canMove =
+        n >= 1 && n <= m_doc.NoteCount() && m_doc.NoteFiles[n - 1].startsWith(QLatin1Char('d'));
+    m_tools.ApplyNoteButtons(n, m_doc.NoteCount(), canMove);
+}
+
+} // namespace tavlo
