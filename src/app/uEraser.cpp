@@ -128,11 +128,9 @@ TEraseResult EraseArea(TDocument& doc, const TAppendContext& ctx, QPoint dragSta
             if (!ObjectExtent(o, map).adjusted(-1, -1, 1, 1).intersects(area)) continue;
             bool take = false;
             if (o.isStroke()) {
-                for (const QPoint& p : TurnedStrokePoints(doc, o, map))
-                    if (inRegion(p)) {
-                        take = true;
-                        break;
-                    }
+                const TShownStroke pts(doc, o, map);
+                for (size_t i = 0; i < pts.size() && !take; ++i)
+                    take = inRegion(pts[i]);
             } else if (isLine(o)) {
                 const auto line = TurnedLine(o, map);
                 take = inRegion(line[0]) || inRegion(line[1]) ||

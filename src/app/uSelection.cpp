@@ -258,18 +258,17 @@ QPointF BoundsCentre(const TDrawRecord& obj, const TCoordMap& map) {
     return map.ObjToBmpF(obj.Bounds).center();
 }
 
-std::vector<QPoint> TurnedStrokePoints(const TDocument& doc, const TDrawObj& obj,
-                                       const TCoordMap& map) {
-    std::vector<QPoint> out;
-    const auto indices = doc.PointsOf(obj.Id);
-    out.reserve(indices.size());
-    const QPointF c = BoundsCentre(obj, map);
-    const bool turned = obj.Angle != 0 && std::isfinite(obj.Angle);
-    for (const uint32_t i : indices) {
-        const QPoint p = map.ObjToBmp(doc.PointList[i].CurPt);
-        out.push_back(turned ? TurnPoint(p, c, obj.Angle) : p);
+TShownStroke::TShownStroke(const TDocument& doc, const TDrawObj& obj, const TCoordMap& map)
+    : m_doc(doc), m_map(map), m_indices(doc.PointsOf(obj.Id)),
+      m_identity(map.ObjToBmpF(obj.BaseWidth, obj.BaseHeight) ==
+                 QPointF(obj.BaseWidth, obj.BaseHeight)),
+      m_turned(obj.Angle != 0 && std::isfinite(obj.Angle)), m_centre(BoundsCentre(obj, map)) {
+    if (m_turned) {
+        // The same values TurnPointF computes for every point.
+        const double a = double(obj.Angle) * kDegToRad;
+        m_cos = std::cos(a);
+        m_sin = std::sin(a);
     }
-    return out;
 }
 
 std::array<QPoint, 2> TurnedLine(const TDrawObj& obj, const TCoordMap& map) {
@@ -310,10 +309,22 @@ TDrawObj* HitTest(TDocument& doc, int32_t noteNo, QSize bitmap, int x, int y) {
         case kindBrushPen: {
             if (!ObjectExtent(o, map).adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(at))
                 return false;
-            const std::vector<QPoint> pts = TurnedStrokePoints(doc, o, map);
-            if (pts.size() == 1) return distance2(at, pts[0], pts[0]) <= kHitRadius2;
-            for (size_t i = 1; i < pts.size(); ++i)
-                if (distance2(at, pts[i - 1], pts[i]) <= kHitRadius2) return true;
+            const TShownStroke pts(doc, o, map);
+            if (pts.size() == 0) return false;
+            constexpr double r = HitPenWidth / 2;
+            QPoint prev = pts[0];
+            if (pts.size() == 1) return distance2(at, prev, prev) <= kHitRadius2;
+            for (size_t i = 1; i < pts.size(); ++i) {
+                const QPoint cur = pts[i];
+                // Most segments are far off: their box, grown by the pen, settles it.
+                if (at.x() >= std::min(prev.x(), cur.x()) - r &&
+                    at.x() <= std::max(prev.x(), cur.x()) + r &&
+                    at.y() >= std::min(prev.y(), cur.y()) - r &&
+                    at.y() <= std::max(prev.y(), cur.y()) + r &&
+                    distance2(at, prev, cur) <= kHitRadius2)
+                    return true;
+                prev = cur;
+            }
             return false;
         }
         default: { // lines and arrows
@@ -822,11 +833,9 @@ TSelResult TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart, Q
         if (!map.IsValid()) continue;
         bool take = false;
         if (o.isStroke()) {
-            for (const QPoint& p : TurnedStrokePoints(m_doc, o, map))
-                if (inRegion(p)) {
-                    take = true;
-                    break;
-                }
+            const TShownStroke pts(m_doc, o, map);
+            for (size_t i = 0; i < pts.size() && !take; ++i)
+                take = inRegion(pts[i]);
         } else if (o.Kind == kindLine || o.Kind == kindBArrow || o.Kind == kindEArrow) {
             const auto line = TurnedLine(o, map);
             take = inRegion(line[0]) || inRegion(line[1]) ||

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "uDocument.h"
+#include "uHelpers.h"
 #include "uRender.h"
 #include "uTypes.h"
 
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 namespace tavlo {
 
@@ -81,10 +83,31 @@ float GestureAngleFor(QPointF centre, QPointF pointer);
 // The centre of an object's Bounds on a bitmap (transform 4): the point it turns about.
 QPointF BoundsCentre(const TDrawRecord& obj, const TCoordMap& map);
 
-// A stroke's points as drawn on a bitmap: CurPt mapped (transform 5), turned by Angle about the
-// centre of Bounds and rounded.
-std::vector<QPoint> TurnedStrokePoints(const TDocument& doc, const TDrawObj& obj,
-                                       const TCoordMap& map);
+// A stroke's points as shown on a bitmap: CurPt mapped (transform 5), turned by Angle about the
+// centre of Bounds and rounded. Read in place, point by point.
+class TShownStroke {
+public:
+    TShownStroke(const TDocument& doc, const TDrawObj& obj, const TCoordMap& map);
+    size_t size() const { return m_indices.size(); }
+    QPoint operator[](size_t k) const {
+        const TIntPoint p = m_doc.PointList[m_indices[k]].CurPt;
+        const QPoint q = m_identity ? QPoint(p.X, p.Y) : m_map.ObjToBmp(p);
+        if (!m_turned) return q;
+        const double dx = q.x() - m_centre.x(), dy = q.y() - m_centre.y();
+        return {RoundHalfEven(m_centre.x() + dx * m_cos - dy * m_sin),
+                RoundHalfEven(m_centre.y() + dx * m_sin + dy * m_cos)};
+    }
+
+private:
+    const TDocument& m_doc;
+    const TCoordMap& m_map;
+    std::span<const uint32_t> m_indices;
+    bool m_identity;
+    bool m_turned;
+    QPointF m_centre;
+    double m_cos = 1, m_sin = 0;
+};
+
 // A line's or arrow's CurStart-CurEnd, mapped and turned the same way.
 std::array<QPoint, 2> TurnedLine(const TDrawObj& obj, const TCoordMap& map);
 
