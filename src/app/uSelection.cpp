@@ -596,6 +596,8 @@ void TSelection::rotateFeedback(int x, int y, QSize bitmap) {
 
 TSelResult TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::Select) return {};
+    // The objects went away under the gesture (a new document): nothing left to drag.
+    if (m_selDrag != sdArea && m_doc.SelectionList.empty()) return CancelGesture();
     const QSize bitmap = bitmapOf(ctx);
     const QPoint off = QPoint(x, y) - m_selOrigin;
     switch (m_selDrag) {
@@ -640,6 +642,7 @@ TSelResult TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
 
 TSelResult TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::Select) return {};
+    if (m_selDrag != sdArea && m_doc.SelectionList.empty()) return CancelGesture();
     const bool moved = std::abs(x - m_dragStart.x()) > DragThreshold ||
                        std::abs(y - m_dragStart.y()) > DragThreshold;
     TSelResult r;

@@ -118,6 +118,10 @@ void TfrmNavi::imgNavigatorMouseMove(Qt::MouseButtons buttons, QPoint at) {
     emit scrollRequested(scroll.x(), scroll.y());
 }
 
+void TfrmNavi::InvalidatePicture() {
+    imgNavigator->update();
+}
+
 void TfrmNavi::PlaceFor(int toolbarPosition, const QRect& canvas, int bottomBarHeight,
                         int sideBarWidth) {
     const std::optional<QPoint> at =

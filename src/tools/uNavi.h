@@ -58,6 +58,9 @@ public:
     // Shows the visible part of the note in colour with its rectangle (also Timer1's tick, and
     // every scroll of the canvas while the navigator is open).
     void RefreshViewRect();
+    // Paints the picture again (the canvas changed the note; the thumbnail itself stays as it
+    // was made at the zoom command).
+    void InvalidatePicture();
     // Moves the window for the toolbar position (canvas = the canvas window's geometry).
     void PlaceFor(int toolbarPosition, const QRect& canvas, int bottomBarHeight, int sideBarWidth);
     // Shows the window without taking the focus from the canvas and starts Timer1.

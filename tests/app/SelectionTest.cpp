@@ -611,3 +611,17 @@ TEST(Selection, RecordingOfAMove) {
     EXPECT_EQ(doc.RecPointList.size(), 6u);
     EXPECT_EQ(doc.RecPointList.back().DetailIndex, 1);
 }
+
+TEST(Selection, AGestureWhoseObjectsWentAwayEndsQuietly) {
+    TDocument doc;
+    TSelection sel(doc);
+    const auto ctx = context();
+    addFigure(doc, ctx, kindRectangle, 100, 100, 300, 200);
+    clickSelect(sel, ctx, 200, 150);
+    sel.SelectPress(ctx, 305, 205, false); // a corner handle: resize
+    ASSERT_EQ(sel.SelDrag(), sdResize);
+    doc.ClearAll(); // a new document under the pointer
+    sel.SelectMove(ctx, 400, 300);
+    EXPECT_FALSE(sel.GestureActive());
+    EXPECT_FALSE(sel.SelectRelease(ctx, 400, 300).Rebuild);
+}
