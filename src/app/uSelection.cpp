@@ -411,10 +411,7 @@ std::optional<TSelFrame> TSelection::SelectionFrame(QSize bitmap) const {
 void TSelection::DrawSelectionFrame(QPainter& g, QSize bitmap) {
     const std::optional<TSelFrame> f = SelectionFrame(bitmap);
     if (!f) return;
-    if (f->Group)
-        m_groupHandles = f->Handles;
-    else
-        storeHandles(m_doc.SelectionList.front(), f->Handles);
+    if (!f->Group) storeHandles(m_doc.SelectionList.front(), f->Handles);
 
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
@@ -448,10 +445,7 @@ int TSelection::HoverTest(int x, int y, QSize bitmap) {
     m_selHit = shNone;
     const std::optional<TSelFrame> f = SelectionFrame(bitmap);
     if (!f) return m_selHit;
-    if (f->Group)
-        m_groupHandles = f->Handles;
-    else
-        storeHandles(m_doc.SelectionList.front(), f->Handles);
+    if (!f->Group) storeHandles(m_doc.SelectionList.front(), f->Handles);
     for (size_t k = 0; k < f->Handles.size(); ++k) {
         const QRectF& h = f->Handles[k];
         if (h.isEmpty()) continue;
@@ -492,7 +486,6 @@ TSelResult TSelection::SelectPress(const TAppendContext& ctx, int x, int y, bool
     const QSize bitmap = bitmapOf(ctx);
     TSelResult r = CancelGesture();
     m_dragStart = m_dragEnd = {x, y};
-    m_rotated = false;
     m_resizeRefused = false;
     // The handle under the pointer is normally known from the last hover; a press that comes
     // without a move before it (a tablet tap) finds it here the same way.
@@ -625,7 +618,6 @@ TSelResult TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
         if (std::abs(x - m_dragStart.x()) <= DragThreshold &&
             std::abs(y - m_dragStart.y()) <= DragThreshold)
             return {};
-        m_rotated = true;
         rotateFeedback(x, y, bitmap);
         if (m_doc.SelectionList.size() == 1)
             return setFeedback(polygonOf(m_doc.SelectionList.front().FrameCorners));

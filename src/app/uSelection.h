@@ -189,7 +189,8 @@ public:
     // The frame of the current selection on a bitmap of `bitmap` size; nullopt when empty.
     std::optional<TSelFrame> SelectionFrame(QSize bitmap) const;
     // Paints the frame and its handles on the screen painter `g` (paint-box coordinates are
-    // bitmap pixels) and keeps the handle rectangles for HoverTest. Never given NoteBitmap.
+    // bitmap pixels); a single object's entry keeps its handle rectangles. Never given
+    // NoteBitmap.
     void DrawSelectionFrame(QPainter& g, QSize bitmap);
     // Sets SelHit from what lies under (x, y) and returns it (every move without a gesture).
     int HoverTest(int x, int y, QSize bitmap);
@@ -252,7 +253,6 @@ private:
     int m_pasteCount = 0;
     TGesture m_gesture = TGesture::None;
     bool m_resizeRefused = false;
-    bool m_rotated = false; // the rotate feedback has been shown (the pointer left the box)
     QPolygon m_feedback;
 
     // The group frame: a stored turned polygon while GroupAngle is not 0. It belongs to the
@@ -262,7 +262,6 @@ private:
     size_t m_groupMembers = 0;
     QPolygonF m_groupStart; // the group polygon when the gesture began
     float m_groupStartAngle = 0;
-    std::array<QRectF, 6> m_groupHandles{};
 };
 
 } // namespace tavlo
