@@ -504,7 +504,7 @@ TEST(Selection, PastesLandTenTwentyThirtyPixelsAway) {
         const auto pts = pointsOf(doc, ps);
         ASSERT_EQ(pts.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
-            const TPoints& orig = pointsOf(doc, s)[i];
+            const TPoints orig = pointsOf(doc, s)[i];
             EXPECT_EQ(pts[i].ObjIndex, ps.Id);
             EXPECT_EQ(pts[i].CurPt, (TIntPoint{orig.CurPt.X + 10 * n, orig.CurPt.Y + 10 * n}));
             EXPECT_EQ(pts[i].OrgPt, pts[i].CurPt);
