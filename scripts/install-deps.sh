@@ -18,6 +18,8 @@ PACKAGES=(
     fonts-dejavu-core fonts-noto-cjk
     # artwork generator (scripts/make-art.py): papers and the pen cursor; the build does not need it
     python3-pil
+    # settings dialog and tools menu: the desktop's on-screen keyboard
+    onboard
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "uCanvasState.h"
 #include "uLang.h"
+#include "uPictures.h"
 #include "uPreview.h"
 #include "uScreenKeyboard.h"
 
@@ -248,6 +249,7 @@ QWidget* TfrmConfig::buildNotePage() {
     connect(btnLogoClear, &QPushButton::clicked, edtLogoFile, &QLineEdit::clear);
     auto* posGrid = new QWidget;
     posGrid->setObjectName(QStringLiteral("pnlLogoPos"));
+    posGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* grid = new QGridLayout(posGrid);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
@@ -277,7 +279,12 @@ QWidget* TfrmConfig::buildNotePage() {
     connect(btnPreview, &QPushButton::clicked, this, &TfrmConfig::showPreview);
     auto* logoForm = new QFormLayout(gLogo);
     logoForm->addRow(row({edtLogoFile, btnLogoFile, btnLogoClear}));
-    logoForm->addRow(label(cfg(353), nullptr, "lblLogoPos"), posGrid);
+    auto* posRow = new QWidget;
+    auto* posRowLayout = new QHBoxLayout(posRow);
+    posRowLayout->setContentsMargins(0, 0, 0, 0);
+    posRowLayout->addWidget(posGrid);
+    posRowLayout->addStretch(1);
+    logoForm->addRow(label(cfg(353), nullptr, "lblLogoPos"), posRow);
     logoForm->addRow(label(cfg(354), tbLogoTrans, "lblLogoTrans"),
                      row({tbLogoTrans, lblLogoTransValue, btnPreview}));
 
@@ -320,6 +327,12 @@ QWidget* TfrmConfig::buildRecordPage() {
         cbVideoPos->addItem(cfg(key));
     edtRecFolder = named(new QLineEdit, "edtRecFolder", cfg(321));
     btnRecFolder = browseButton("btnRecFolder", QStringLiteral("Select Directory"));
+    lblNoVideo =
+        named(new QLabel(LangText("Messages", 142)), "lblNoVideo", LangText("Messages", 142));
+    lblNoAudio =
+        named(new QLabel(LangText("Messages", 141)), "lblNoAudio", LangText("Messages", 141));
+    for (QLabel* note : {lblNoVideo, lblNoAudio})
+        note->setStyleSheet(QStringLiteral("color: #5b6472;"));
     chkRecord = named(new QCheckBox(cfg(322)), "chkRecord", cfg(322));
     chkConfirmRec = named(new QCheckBox(cfg(331)), "chkConfirmRec", cfg(331));
     connect(btnRecFolder, &QPushButton::clicked, this, [this] { chooseFolder(edtRecFolder); });
@@ -329,9 +342,11 @@ QWidget* TfrmConfig::buildRecordPage() {
     auto* form = new QFormLayout(g);
     form->addRow(label(cfg(355), cbContentsType, "lblContentsType"), cbContentsType);
     form->addRow(label(cfg(360), cbVideoDevice, "lblVideoDevice"), cbVideoDevice);
+    form->addRow(QString(), lblNoVideo);
     form->addRow(label(cfg(361), cbInputType, "lblInputType"), cbInputType);
     form->addRow(label(cfg(362), cbVideoProfile, "lblVideoProfile"), cbVideoProfile);
     form->addRow(label(cfg(363), cbAudioDevice, "lblAudioDevice"), cbAudioDevice);
+    form->addRow(QString(), lblNoAudio);
     form->addRow(label(cfg(364), cbAudioProfile, "lblAudioProfile"), cbAudioProfile);
     form->addRow(label(cfg(365), cbVideoPos, "lblVideoPos"), cbVideoPos);
     form->addRow(label(cfg(321), edtRecFolder, "lblRecFolder"), row({edtRecFolder, btnRecFolder}));
@@ -406,21 +421,15 @@ QWidget* TfrmConfig::buildOptionPage() {
 
 QWidget* TfrmConfig::buildAboutPage() {
     auto* page = named(new QWidget, "tsAbout", cfg(323));
-    auto* name = named(new QLabel(QCoreApplication::applicationName().isEmpty()
-                                      ? QStringLiteral("Tavlo")
-                                      : QCoreApplication::applicationName()),
-                       "lblProduct", QStringLiteral("Tavlo"));
-    QFont big = name->font();
-    big.setPointSize(big.pointSize() * 2);
-    big.setBold(true);
-    name->setFont(big);
     const QString version =
         m_env.Version.isEmpty() ? QCoreApplication::applicationVersion() : m_env.Version;
     lblVersion = new QLabel(QStringLiteral("Version: ") + version);
     named(lblVersion, "lblVersion", lblVersion->text());
     lblVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* logo = named(new QLabel, "imgLogo", QStringLiteral("Tavlo"));
+    logo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Logo"))));
     auto* l = new QVBoxLayout(page);
-    l->addWidget(name);
+    l->addWidget(logo);
     l->addWidget(lblVersion);
     l->addStretch(1);
     return page;
@@ -485,6 +494,9 @@ void TfrmConfig::fill() {
     cbAudioProfile->setCurrentIndex(ProfileIndex(audioProfiles, s.AudioProfile));
     cbAudioDevice->setEnabled(audio);
     cbAudioProfile->setEnabled(audio);
+    // Disabled boxes say why.
+    lblNoVideo->setVisible(!video);
+    lblNoAudio->setVisible(!audio);
 
     edtRecFolder->setText(s.RecordFolder);
     edtRecFolder->setEnabled(m_env.RecordState != 6);

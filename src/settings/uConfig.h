@@ -110,6 +110,8 @@ public:
     QComboBox* cbAudioDevice;
     QComboBox* cbAudioProfile;
     QComboBox* cbVideoPos;
+    QLabel* lblNoVideo; // shown when there is no camera
+    QLabel* lblNoAudio; // shown when there is no microphone
     QLineEdit* edtRecFolder;
     QPushButton* btnRecFolder;
     QCheckBox* chkRecord;

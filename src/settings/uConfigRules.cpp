@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -193,6 +195,11 @@ QImage PaintNotePreview(QSize previewSize, QSize canvasSize, const TSettings& va
     QFont font(QStringLiteral("Times New Roman"));
     font.setStyleHint(QFont::Serif);
     font.setPointSize(70);
+    // The word must stay whole on a small preview: it shrinks to the picture's width.
+    const int room = previewSize.width() - 20;
+    const int wide = QFontMetrics(font).horizontalAdvance(QStringLiteral("Background"));
+    if (wide > room && room > 0)
+        font.setPointSizeF(std::max(6.0, 70.0 * room / wide));
     p.setFont(font);
     p.setPen(QColor(255, 0, 0, 200));
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Background"));

@@ -16,7 +16,7 @@ namespace tavlo {
 namespace {
 
 // The preview is a miniature of the canvas, this wide, in the canvas's proportions.
-constexpr int kPreviewWidth = 480;
+constexpr int kPreviewWidth = 640;
 
 QSize previewSizeFor(QSize canvas) {
     if (canvas.isEmpty()) return {kPreviewWidth, kPreviewWidth * 9 / 16};

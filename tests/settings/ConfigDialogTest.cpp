@@ -381,7 +381,7 @@ TEST_F(ConfigDialog, ThePreviewPaintsTheDialogsValues) {
     p.tmrPaintTimer();
     const QPixmap pm = p.imgPreview->pixmap();
     ASSERT_FALSE(pm.isNull());
-    EXPECT_EQ(pm.size(), QSize(480, 270));
+    EXPECT_EQ(pm.size(), QSize(640, 360));
     EXPECT_EQ(pm.toImage().pixel(2, 2), qRgb(0, 0, 0x80));
 }
 
