@@ -1,5 +1,7 @@
 // palette_sheet OUT.png: the floating palette as the teacher sees it, once with each sub-palette
 // open and once with its menu, put together on one sheet so the windows can be looked over.
+// palette_sheet --live: the palette over a plain board on the real screen, every command it
+// reports printed on standard output (for trying it by hand or with xdotool).
 #include "uFloatMain.h"
 #include "uLang.h"
 
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 
 #include <cstdio>
 #include <functional>
@@ -43,8 +46,42 @@ struct TPanel {
 
 } // namespace
 
+int live(QApplication& app) {
+    QWidget board(nullptr, Qt::FramelessWindowHint);
+    board.setObjectName(QStringLiteral("board"));
+    board.setStyleSheet(QStringLiteral("background: white;"));
+    board.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    board.show();
+    TFloatPalettes f;
+    auto say = [](const QString& s) {
+        std::printf("%s\n", qPrintable(s));
+        std::fflush(stdout);
+    };
+    TfrmFloatMain* m = f.Main.get();
+    QObject::connect(m, &TfrmFloatMain::selectFigureRequested,
+                     [&](int c) { say(QStringLiteral("SelectFigure %1").arg(c)); });
+    QObject::connect(f.Figure.get(), &TfrmFloatFigure::selectFigureRequested,
+                     [&](int c) { say(QStringLiteral("SelectFigure %1").arg(c)); });
+    QObject::connect(m, &TfrmFloatMain::selectEraserRequested,
+                     [&](int c) { say(QStringLiteral("SelectEraser %1").arg(c)); });
+    QObject::connect(m, &TfrmFloatMain::floatingPositionChanged, [&](QPoint p) {
+        say(QStringLiteral("FloatingPosition %1 %2").arg(p.x()).arg(p.y()));
+    });
+    QObject::connect(m, &TfrmFloatMain::menuItemTriggered, [&](const QString& n) {
+        say(QStringLiteral("Menu %1").arg(n));
+        if (n == QLatin1String("mnuClose")) app.quit();
+    });
+    m->ShowFloating(QPoint(1920 - 239, 27), QGuiApplication::primaryScreen()->geometry());
+    say(QStringLiteral("ready"));
+    return app.exec();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--live") == 0) {
+        SelectLanguage(kLangEnglishUS);
+        return live(app);
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: palette_sheet OUT.png\n");
         return 2;

@@ -343,6 +343,16 @@ void TfrmFloatMain::popupMenu(QPoint globalPos) {
     mnuMenu->popup(globalPos);
 }
 
+TPaletteLowered::TPaletteLowered(TfrmFloatMain* palette) {
+    if (!palette || !palette->isVisible()) return;
+    m_palette = palette;
+    m_palette->SetPaletteTopmost(false);
+}
+
+TPaletteLowered::~TPaletteLowered() {
+    if (m_palette) m_palette->SetPaletteTopmost(true);
+}
+
 TFloatPalettes::TFloatPalettes() : TFloatPalettes(OSName()) {}
 
 TFloatPalettes::TFloatPalettes(const QString& osName)

@@ -16,6 +16,8 @@
 #include "uFloatWindow.h"
 #include "uFloatZoom.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 
@@ -138,6 +140,20 @@ private:
     bool m_pressed = false;
     bool m_manualDrag = false;
     QPoint m_dragOffset;
+};
+
+// Takes the palette out of the topmost layer for the life of a modal dialog (a message box, a
+// file dialog) and puts it back afterwards, also when the dialog throws. Nothing happens while
+// the palette is not shown (another toolbar position) or when there is none.
+class TPaletteLowered {
+public:
+    explicit TPaletteLowered(TfrmFloatMain* palette);
+    ~TPaletteLowered();
+    TPaletteLowered(const TPaletteLowered&) = delete;
+    TPaletteLowered& operator=(const TPaletteLowered&) = delete;
+
+private:
+    QPointer<TfrmFloatMain> m_palette;
 };
 
 // The eight palette windows, created in the program's order (colour, pen, figure, eraser, note,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace tavlo;
@@ -527,4 +528,20 @@ TEST_F(FloatPalette, LoweringForADialogKeepsThePalettesShown) {
     p.Main->SetPaletteTopmost(true);
     EXPECT_TRUE(p.Main->IsTopmost());
     EXPECT_TRUE(p.Zoom->IsTopmost());
+
+    // Around a dialog that fails, the palette still comes back on top.
+    try {
+        TPaletteLowered lowered(p.Main.get());
+        EXPECT_FALSE(p.Main->IsTopmost());
+        throw std::runtime_error("the dialog failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(p.Main->IsTopmost());
+    // A hidden palette (another toolbar position) is left alone.
+    p.Main->HideAll();
+    {
+        TPaletteLowered lowered(p.Main.get());
+        EXPECT_TRUE(p.Main->IsTopmost());
+    }
+    TPaletteLowered none(nullptr);
 }
