@@ -1,7 +1,6 @@
 // config_sheet OUT.png [PAGE_DIR]: every page of the settings dialog on one sheet (and each page
 // on its own in PAGE_DIR), as a machine without recording devices shows them.
 #include "uConfig.h"
-#include "uHelpers.h"
 #include "uLang.h"
 #include "uPreview.h"
 
@@ -48,8 +47,8 @@ int main(int argc, char** argv) {
     TSettings s = DefaultSettings(1920);
     s.LogoFile = logoFile;
     s.LogoTrans = 200;
-    TConfigEnvironment env;
-    env.ProfilesFolder = ProgramDataFolder();
+    TConfigEnvironment env = DesktopConfigEnvironment();
+    env.Version = QStringLiteral(TAVLO_VERSION);
     TfrmConfig dialog(s, env);
     dialog.resize(dialog.sizeHint().expandedTo(QSize(580, 0)));
     dialog.show();

@@ -1,6 +1,7 @@
 #include "uConfig.h"
 
 #include "uCanvasState.h"
+#include "uHelpers.h"
 #include "uLang.h"
 #include "uPictures.h"
 #include "uPreview.h"
@@ -26,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -129,6 +131,16 @@ const char* const kColorNames[16] = {"Black", "Maroon",  "Green",  "Olive", "Nav
                                      "Blue",  "Fuchsia", "Aqua",   "White"};
 
 } // namespace
+
+TConfigEnvironment DesktopConfigEnvironment() {
+    TConfigEnvironment env;
+    env.MonitorCount = static_cast<int>(QGuiApplication::screens().size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        env.CanvasSize = screen->geometry().size();
+    env.ProfilesFolder = ProgramDataFolder();
+    env.Version = QCoreApplication::applicationVersion();
+    return env;
+}
 
 TfrmConfig::TfrmConfig(const TSettings& settings, const TConfigEnvironment& env, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_env(env) {

@@ -51,6 +51,11 @@ struct TConfigEnvironment {
     std::function<void(int)> WriteMicVolume;
 };
 
+// The environment this desktop gives: its monitors, the primary screen's size as the canvas
+// size, the program's data folder for the profiles and the application's version. The canvas
+// adds the device lists, the recording state, the toolbar position and the volume controls.
+TConfigEnvironment DesktopConfigEnvironment();
+
 class TfrmConfig : public QDialog {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "uConfig.h"
+#include "uHelpers.h"
 #include "uLang.h"
 #include "uPreview.h"
 
@@ -106,6 +107,15 @@ TEST_F(ConfigDialog, PagesAreFilledFromTheSettings) {
     d.tbLogoTrans->setValue(200); // the label follows the bar as it moves
     EXPECT_EQ(d.lblLogoTransValue->text(), QString("200"));
     EXPECT_EQ(d.Values().LogoTrans, 200);
+}
+
+TEST(ConfigEnvironment, TheDesktopsShare) {
+    const TConfigEnvironment env = DesktopConfigEnvironment();
+    EXPECT_EQ(env.MonitorCount, 1);
+    EXPECT_FALSE(env.CanvasSize.isEmpty());
+    EXPECT_EQ(env.ProfilesFolder, ProgramDataFolder());
+    EXPECT_EQ(env.Version, QString("4.0.0.0"));
+    EXPECT_TRUE(env.VideoDevices.isEmpty());
 }
 
 TEST_F(ConfigDialog, LogoPositionsWithoutAButtonPressTheBottomRightOne) {
