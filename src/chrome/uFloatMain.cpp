@@ -55,14 +55,12 @@ TfrmFloatMain::TfrmFloatMain(const TFloatSubPalettes& subs, QWidget* parent)
     btnZoom->setTag(3);
     HighlightSector(secNone);
 
-    // Previous and next act when the button is let go.
-    connect(btnPrev, &TEzRgnBtn::mouseUp, this, [this](Qt::MouseButton b, QPoint) {
-        if (b == Qt::LeftButton && btnPrev->isEnabled() && !m_openingProject)
-            emit previousNoteRequested();
+    // Previous and next act when the button is let go over it (and on a screen reader's press).
+    connect(btnPrev, &TEzRgnBtn::clicked, this, [this] {
+        if (!m_openingProject) emit previousNoteRequested();
     });
-    connect(btnNext, &TEzRgnBtn::mouseUp, this, [this](Qt::MouseButton b, QPoint) {
-        if (b == Qt::LeftButton && btnNext->isEnabled() && !m_openingProject)
-            emit nextNoteRequested();
+    connect(btnNext, &TEzRgnBtn::clicked, this, [this] {
+        if (!m_openingProject) emit nextNoteRequested();
     });
 
     tmrBtn = new QTimer(this);

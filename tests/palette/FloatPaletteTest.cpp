@@ -294,6 +294,8 @@ TEST_F(FloatPalette, ClicksAreIgnoredWhileAProjectOpens) {
     p.Main->SetNextEnabled(false);
     click(p.Main->btnNext);
     EXPECT_EQ(log.Items, QStringList{"PreviousNote"});
+    p.Main->btnPrev->click(); // a screen reader's press
+    EXPECT_EQ(log.Items, (QStringList{"PreviousNote", "PreviousNote"}));
 }
 
 TEST_F(FloatPalette, PresetWidthMarksFollowThePenWidth) {
