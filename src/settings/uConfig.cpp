@@ -620,7 +620,8 @@ void TfrmConfig::accept() {
     if (const std::optional<TConfigProblem> problem = ValidateConfig(values)) {
         message(LangText("Messages", problem->MessageKey));
         pc->setCurrentWidget(Page(problem->Page));
-        if (auto* field = findChild<QWidget*>(QString::fromLatin1(problem->Field)))
+        if (auto* field = findChild<QWidget*>(
+                QString::fromLatin1(problem->Field.data(), qsizetype(problem->Field.size()))))
             field->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace tavlo {
 
@@ -38,8 +39,8 @@ enum class TConfigPage { Folder, Pen, Note, DualMonitor, Record, Volume, Option,
 
 struct TConfigProblem {
     TConfigPage Page;
-    const char* Field; // the control to focus
-    int MessageKey;    // [Messages]
+    std::string_view Field; // the control to focus
+    int MessageKey;         // [Messages]
     bool operator==(const TConfigProblem&) const = default;
 };
 
