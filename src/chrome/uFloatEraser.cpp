@@ -18,7 +18,7 @@ void TfrmFloatEraser::buttonClicked(TEzRgnBtn* b) {
     const int tag = b->tag();
     emit selectEraserRequested(tag);
     // Erase all is never remembered: the eraser sector must not wipe the note when it opens.
-    if ((tag == 2 || tag == 3) && m_main) m_main->btnEraser->setTag(tag);
+    if ((tag == 2 || tag == 3) && m_main) m_main->SetRememberedChoice(m_main->btnEraser, tag);
 }
 
 void TfrmFloatEraser::MarkEraser(int tool) {

@@ -27,7 +27,7 @@ void TfrmFloatFigure::buttonClicked(TEzRgnBtn* b) {
         return;
     }
     emit selectFigureRequested(b->tag());
-    if (m_main) m_main->btnFigure->setTag(b->tag());
+    if (m_main) m_main->SetRememberedChoice(m_main->btnFigure, b->tag());
 }
 
 TEzRgnBtn* TfrmFloatFigure::FigureButton(int choice) const {

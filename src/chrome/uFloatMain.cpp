@@ -185,6 +185,12 @@ TEzRgnBtn* TfrmFloatMain::SectorButton(TSector sector) const {
     return s ? Button(QString::fromLatin1(s->Button)) : nullptr;
 }
 
+void TfrmFloatMain::SetRememberedChoice(TEzRgnBtn* button, int tag) {
+    if (!button || button->tag() == tag) return;
+    button->setTag(tag);
+    emit rememberedChoiceChanged(QStringLiteral("TfrmFloatMain.") + button->objectName(), tag);
+}
+
 void TfrmFloatMain::SetCenterPicture(const QString& name) {
     imgMain->setPicture(name);
     imgMain->setAccessibleName(
@@ -360,6 +366,21 @@ TFloatPalettes::TFloatPalettes(const QString& osName)
       Rec(std::make_unique<TfrmFloatRec>()), Zoom(std::make_unique<TfrmFloatZoom>()),
       Main(std::make_unique<TfrmFloatMain>(TFloatSubPalettes{
           Color.get(), Pen.get(), Figure.get(), Eraser.get(), Note.get(), Rec.get(), Zoom.get()})) {
+}
+
+TFloatWindow* TFloatPalettes::Window(const QString& formName) const {
+    for (TFloatWindow* w :
+         std::initializer_list<TFloatWindow*>{Main.get(), Color.get(), Pen.get(), Figure.get(),
+                                              Eraser.get(), Note.get(), Rec.get(), Zoom.get()})
+        if (w && QLatin1String(w->formName()) == formName) return w;
+    return nullptr;
+}
+
+TEzRgnBtn* TFloatPalettes::Button(const QString& qualifiedName) const {
+    const qsizetype dot = qualifiedName.indexOf(u'.');
+    if (dot < 0) return nullptr;
+    TFloatWindow* w = Window(qualifiedName.left(dot));
+    return w ? w->Button(qualifiedName.mid(dot + 1)) : nullptr;
 }
 
 TFloatPalettes::~TFloatPalettes() {

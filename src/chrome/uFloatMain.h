@@ -63,6 +63,10 @@ public:
     TFloatSubPalette* SubPalette(TSector sector) const;
     TEzRgnBtn* SectorButton(TSector sector) const;
 
+    // A sector button's remembered choice (its tag), set by a sub-palette click or by the tool
+    // state; reported by rememberedChoiceChanged when it changes.
+    void SetRememberedChoice(TEzRgnBtn* button, int tag);
+
     // ---- picture state (driven by the tool selectors) ----
     void SetCenterPicture(const QString& name);
     QString CenterPicture() const { return imgMain->pictureName(); }
@@ -113,6 +117,9 @@ signals:
     void selectToolRequested(int tool);
     void previousNoteRequested();
     void nextNoteRequested();
+    // A sub-palette click changed what a sector repeats: `button` is "TfrmFloatMain.btnFigure",
+    // "...btnPenMode", "...btnEraser" or "...btnZoom", named as the tool state names them.
+    void rememberedChoiceChanged(const QString& button, int tag);
     // A palette menu item was chosen; the canvas runs its main menu item of the same name.
     void menuItemTriggered(const QString& name);
     // The palette moved (or the pen palette is about to hide it): the new FloatingX/FloatingY.
@@ -171,6 +178,11 @@ struct TFloatPalettes {
     std::unique_ptr<TfrmFloatRec> Rec;
     std::unique_ptr<TfrmFloatZoom> Zoom;
     std::unique_ptr<TfrmFloatMain> Main;
+
+    // A window by its form name ("TfrmFloatFigure"), and a button by "<form>.<control>"
+    // ("TfrmFloatFigure.btnFreePen"), the names the tool state keeps the palette's pictures by.
+    TFloatWindow* Window(const QString& formName) const;
+    TEzRgnBtn* Button(const QString& qualifiedName) const;
 };
 
 } // namespace tavlo

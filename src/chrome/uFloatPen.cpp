@@ -19,7 +19,7 @@ void TfrmFloatPen::buttonClicked(TEzRgnBtn* b) {
     const int tag = b->tag();
     if (tag == 1 || tag == 2) {
         emit setSelectModeRequested(tag);
-        if (m_main) m_main->btnPenMode->setTag(tag);
+        if (m_main) m_main->SetRememberedChoice(m_main->btnPenMode, tag);
     } else if (tag == 3 || tag == 4) {
         // Window mode hides the canvas; the palette's place must be on record before it goes.
         if (m_main) m_main->SaveFloatingPosition();

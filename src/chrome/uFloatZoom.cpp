@@ -22,10 +22,10 @@ void TfrmFloatZoom::buttonClicked(TEzRgnBtn* b) {
     const int tag = b->tag();
     emit zoomRequested(tag);
     if (tag == 3) {
-        if (m_main) m_main->btnZoom->setTag(3);
+        if (m_main) m_main->SetRememberedChoice(m_main->btnZoom, 3);
         return;
     }
-    if (m_main) m_main->btnZoom->setTag(0);
+    if (m_main) m_main->SetRememberedChoice(m_main->btnZoom, 0);
     emit reselectFigureRequested();
 }
 

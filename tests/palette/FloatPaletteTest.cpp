@@ -220,6 +220,10 @@ TEST_F(FloatPalette, SectorsOpenTheirSubPaletteAndRepeatTheRememberedChoice) {
 }
 
 TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
+    QStringList reported;
+    QObject::connect(
+        p.Main.get(), &TfrmFloatMain::rememberedChoiceChanged,
+        [&](const QString& b, int tag) { reported << QStringLiteral("%1=%2").arg(b).arg(tag); });
     clickButton("TfrmFloatFigure", "btnRectangle");
     clickButton("TfrmFloatPen", "btnMoveAll");
     clickButton("TfrmFloatEraser", "btnEraserAll"); // erase all is never remembered
@@ -228,6 +232,12 @@ TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
     EXPECT_EQ(p.Main->btnPenMode->tag(), 2);
     EXPECT_EQ(p.Main->btnEraser->tag(), 2);
     EXPECT_EQ(p.Main->btnZoom->tag(), 0);
+    EXPECT_EQ(reported, (QStringList{"TfrmFloatMain.btnFigure=4", "TfrmFloatMain.btnPenMode=2",
+                                     "TfrmFloatMain.btnZoom=0"}));
+    EXPECT_EQ(p.Button("TfrmFloatMain.btnFigure"), p.Main->btnFigure);
+    EXPECT_EQ(p.Button("TfrmFloatFigure.btnFreePen"), p.Figure->btnFreePen);
+    EXPECT_EQ(p.Button("TfrmFloatFigure"), nullptr);
+    EXPECT_EQ(p.Button("TfrmFloatNone.btnX"), nullptr);
 
     log.Items.clear();
     click(p.Main->btnFigure);
