@@ -20,6 +20,8 @@ PACKAGES=(
     python3-pil
     # project files: a standard ZIP reader checks the archives the tests write
     unzip
+    # settings dialog and tools menu: the desktop's on-screen keyboard
+    onboard
 )
 
 missing=()

@@ -1,0 +1,26 @@
+// The palette tests run widgets; without a display they use the offscreen platform.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform cannot shape or stack windows and says so for every palette; the
+// widgets keep their masks and flags all the same, which is what the tests look at.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+    if (msg.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (previousHandler) previousHandler(type, context, msg);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    previousHandler = qInstallMessageHandler(quietOffscreen);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavlo"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
