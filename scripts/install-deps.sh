@@ -20,6 +20,8 @@ PACKAGES=(
     python3-pil
     # project files: a standard ZIP reader checks the archives the tests write
     unzip
+    # TavloTool export: the tests read the PDFs back (pdfinfo, pdfimages, pdftoppm)
+    poppler-utils
 )
 
 missing=()
