@@ -19,13 +19,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace tavlo::cli {
 
@@ -70,8 +74,10 @@ QString errnoText(int err) {
 // written, then renamed to its name. A temporary file still here when the run fails is removed.
 class TOutput {
 public:
-    TOutput(const QString& folder, QString target)
-        : m_file(folder + QStringLiteral("/.tavlo-export-XXXXXX")), m_target(std::move(target)) {}
+    // `mode`: the permissions the finished file gets.
+    TOutput(const QString& folder, QString target, mode_t mode)
+        : m_file(folder + QStringLiteral("/.tavlo-export-XXXXXX")), m_target(std::move(target)),
+          m_mode(mode) {}
 
     const QString& target() const { return m_target; }
     QString name() const { return QFileInfo(m_target).fileName(); }
@@ -84,6 +90,8 @@ public:
     // The written file on the disk, so that a later crash cannot leave it empty under its name.
     void finish() {
         if (!m_file.flush()) fail(m_file.errorString());
+        // Temporary files are private; the picture is as readable as any file the user makes.
+        if (::fchmod(m_file.handle(), m_mode) != 0) fail(errnoText(errno));
         if (::fsync(m_file.handle()) != 0) fail(errnoText(errno));
         m_file.close();
         if (m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
@@ -105,6 +113,7 @@ public:
 private:
     QTemporaryFile m_file;
     QString m_target;
+    mode_t m_mode;
 };
 
 struct TNotePlan {
@@ -206,12 +215,63 @@ void writePictures(TExportJob& job, TExportFormat format, int threads) {
 
 // ---- PDF ----
 
-// The note drawn with the canvas's renderer onto any painter: every visible background in list
-// order, then every visible object of kinds 1-10 in list order, then the logo. On a PDF painter
-// strokes and figures stay vector paths (a free-pen stroke is one path); backgrounds and placed
-// pictures are images.
+// Pictures in a PDF: line art (paper, printed pages, plain sheets) is kept exact, which it also
+// compresses well; photographs and captured screens, which deflate slowly and poorly, are stored
+// as high-quality JPEG. A picture counts as a photograph when a grid sample of it holds more than
+// this many colours.
+constexpr int kPhotoColours = 4096;
+
+bool isPhotographic(const QImage& image) {
+    if (image.isNull()) return false;
+    const QImage rgb = image.format() == QImage::Format_RGB32 ||
+                               image.format() == QImage::Format_ARGB32 ||
+                               image.format() == QImage::Format_ARGB32_Premultiplied
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32);
+    const int step =
+        std::max(1, static_cast<int>(std::sqrt(double(rgb.width()) * rgb.height() / 65536.0)));
+    std::unordered_set<QRgb> colours;
+    for (int y = 0; y < rgb.height(); y += step) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += step) {
+            colours.insert(line[x]);
+            if (static_cast<int>(colours.size()) > kPhotoColours) return true;
+        }
+    }
+    return false;
+}
+
+class TPdfPictures {
+public:
+    explicit TPdfPictures(TPictureCache& cache) : m_cache(cache) {}
+
+    // Chooses how the PDF stores the picture `obj` draws (a background or placed picture).
+    void prepare(QPainter& g, const TDrawRecord& obj, const QString& workFolder) {
+        const QString name = QString::fromUtf8(obj.FileName.data(), qsizetype(obj.FileName.size()));
+        bool lossless = true;
+        if (IsBareFileName(name)) {
+            const QString path = workFolder + QLatin1Char('/') + name;
+            const auto known = m_photo.find(path);
+            const bool photo =
+                known != m_photo.end()
+                    ? known->second
+                    : m_photo.emplace(path, isPhotographic(m_cache.Get(path))).first->second;
+            lossless = !photo;
+        }
+        g.setRenderHint(QPainter::LosslessImageRendering, lossless);
+    }
+
+private:
+    TPictureCache& m_cache;
+    std::map<QString, bool> m_photo;
+};
+
+// The note drawn with the canvas's renderer onto a PDF page: every visible background in list
+// order, then every visible object of kinds 1-10 in list order, then the logo. Strokes and
+// figures stay vector paths (a free-pen stroke is one path); backgrounds and placed pictures are
+// images.
 void paintNote(QPainter& g, QSize size, const TDocument& doc, int32_t noteNo,
-               const TRenderParams& params) {
+               const TRenderParams& params, TPdfPictures& pictures) {
     std::vector<const TDrawObj*> backgrounds, objects;
     doc.ForEachVisible(noteNo, [&](const TDrawObj& o) {
         if (o.Kind == kindBackground)
@@ -220,13 +280,18 @@ void paintNote(QPainter& g, QSize size, const TDocument& doc, int32_t noteNo,
             objects.push_back(&o);
     });
     if (backgrounds.empty()) g.fillRect(QRect(QPoint(0, 0), size), BgrColor(params.NoteColor));
-    for (const TDrawObj* bg : backgrounds)
+    for (const TDrawObj* bg : backgrounds) {
+        pictures.prepare(g, *bg, params.WorkFolder);
         DrawBackground(g, size, *bg, params);
+    }
     for (const TDrawObj* o : objects) {
+        if (o->Kind == kindPicture) pictures.prepare(g, *o, params.WorkFolder);
         const TStrokePoints points =
             o->isStroke() ? TStrokePoints(doc.PointList, doc.PointsOf(o->Id)) : TStrokePoints();
         RenderObject(g, *o, points, params);
     }
+    // Logos are drawings with sharp edges and often transparency.
+    g.setRenderHint(QPainter::LosslessImageRendering, true);
     DrawLogo(g, size, params.Logo, params.Pictures);
 }
 
@@ -237,6 +302,7 @@ QPageSize pdfPageSize(QSize note) {
 
 void writePdf(TExportJob& job, TOutput& output, const QString& title) {
     TPictureCache pictures;
+    TPdfPictures pdfPictures(pictures);
     TRenderParams params = job.Params;
     params.Pictures = &pictures;
 
@@ -250,8 +316,6 @@ void writePdf(TExportJob& job, TOutput& output, const QString& title) {
         writer.setPageSize(pdfPageSize(job.Notes.front().Size));
         QPainter g;
         if (!g.begin(&writer)) output.fail(QStringLiteral("the PDF cannot be started"));
-        // Backgrounds are the teacher's paper and documents: kept sharp, not JPEG-compressed.
-        g.setRenderHint(QPainter::LosslessImageRendering, true);
         bool first = true;
         for (const TNotePlan& plan : job.Notes) {
             if (!first) {
@@ -267,7 +331,7 @@ void writePdf(TExportJob& job, TOutput& output, const QString& title) {
             g.scale(sx, sy);
             g.setClipRect(QRect(QPoint(0, 0), plan.Size));
             params.TargetSize = plan.Size;
-            paintNote(g, plan.Size, job.Doc, plan.Note, params);
+            paintNote(g, plan.Size, job.Doc, plan.Note, params, pdfPictures);
             g.restore();
             pictures.Trim();
         }
@@ -285,9 +349,11 @@ QString stemOf(const QString& path) {
     return name.isEmpty() ? QStringLiteral("notes") : name;
 }
 
-void checkTarget(const QString& path, bool overwrite) {
+// Checks that `path` may be written and returns the permissions it gets: those of the file it
+// replaces, else those of a new file under the user's umask.
+mode_t checkTarget(const QString& path, bool overwrite, mode_t newFileMode) {
     const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink()) return;
+    if (!fi.exists() && !fi.isSymLink()) return newFileMode;
     if (fi.isDir() && !fi.isSymLink())
         throw TExportError((QuotedName(fi.fileName()) +
                             QStringLiteral(" in the output folder is a folder, not a file"))
@@ -297,6 +363,10 @@ void checkTarget(const QString& path, bool overwrite) {
                             QStringLiteral(" already exists in the output folder (--overwrite "
                                            "replaces it)"))
                                .toStdString());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return newFileMode;
 }
 
 void checkOutputFolder(const QString& folder) {
@@ -361,21 +431,24 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
     job.Params.Logo = documentLogo(state.ProjectHeader, work);
     const QString out = makeOutputFolder(options.OutFolder);
 
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t newFileMode = 0666 & ~mask;
     const QString stem = stemOf(options.File);
     std::vector<TOutput*> outputs;
     std::unique_ptr<TOutput> pdf;
     if (options.Format == TExportFormat::Pdf) {
         const QString target =
             QDir(out).filePath(ExportFileName(stem, options.Format, options.Note));
-        checkTarget(target, options.Overwrite);
-        pdf = std::make_unique<TOutput>(out, target);
+        pdf = std::make_unique<TOutput>(out, target,
+                                        checkTarget(target, options.Overwrite, newFileMode));
         outputs.push_back(pdf.get());
     } else {
         for (TNotePlan& plan : job.Notes) {
             const QString target =
                 QDir(out).filePath(ExportFileName(stem, options.Format, plan.Note));
-            checkTarget(target, options.Overwrite);
-            plan.Output = std::make_unique<TOutput>(out, target);
+            plan.Output = std::make_unique<TOutput>(
+                out, target, checkTarget(target, options.Overwrite, newFileMode));
             outputs.push_back(plan.Output.get());
         }
     }

@@ -44,9 +44,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The output names: "<stem>_001.png" for note 1 of "<stem>.tvp" (three digits, more when the
-// document has more than 999 notes); the PDF of every note is "<stem>.pdf", of one note
-// "<stem>_001.pdf".
+// The output names: "<stem>_001.png" for note 1 of "<stem>.tvp" (at least three digits); the PDF
+// of every note is "<stem>.pdf", of one note "<stem>_001.pdf".
 QString ExportFileName(const QString& stem, TExportFormat format, int note);
 
 // The size a note is drawn at: the base size of its first background object (the note bitmap it
@@ -55,8 +54,9 @@ QString ExportFileName(const QString& stem, TExportFormat format, int note);
 QSize NoteBaseSize(const TDocument& doc, int noteNo, const QString& workFolder);
 
 // Writes the notes and returns the files written (absolute paths, in note order). Throws
-// TExportError or TArchiveError with nothing left in the output folder but files that were
-// there before (replaced ones only with Overwrite).
+// TExportError or TArchiveError. Every output is written and flushed before the first one takes
+// its name, so a failure leaves the output folder as it was (only the final renames, which do
+// not fail on a folder that took the files, come after).
 QStringList ExportNotes(const TExportOptions& options);
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

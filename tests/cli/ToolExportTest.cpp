@@ -18,6 +18,10 @@
 
 #include <sstream>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace tavlo;
 using namespace tavlo::test;
 
@@ -232,6 +236,32 @@ TEST(ToolExport, PdfHasOnePagePerNoteAtTheNoteSize) {
     }
 }
 
+TEST(ToolExport, PdfKeepsLineArtExactAndStoresPhotographsAsJpeg) {
+    TExportFixture f;
+    // Note 1 becomes a captured photograph: every pixel its own colour.
+    QImage photo(320, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x + y * 5) % 256));
+    photo.save(f.InWork(f.Doc.NoteFiles[0]), "BMP");
+    SaveArchive(f.File, TArchiveMode::Project, f.Doc, f.State, f.Save);
+    ASSERT_EQ(
+        runExport({f.File.toStdString(), "--format", "pdf", "--out", f.Out().toStdString()}).code,
+        0);
+    const QString images =
+        runTool(QStringLiteral("pdfimages"),
+                {QStringLiteral("-list"), QDir(f.Out()).filePath(QStringLiteral("lesson.pdf"))});
+    QStringList backgrounds; // how each page's 320 x 200 background is stored
+    for (const QString& line : images.split(QLatin1Char('\n')).mid(2)) {
+        const QStringList c = line.simplified().split(QLatin1Char(' '));
+        if (c.size() > 8 && c[2] == QLatin1String("image") && c[3] == QLatin1String("320"))
+            backgrounds.push_back(c[8]);
+    }
+    EXPECT_EQ(backgrounds, (QStringList{QStringLiteral("jpeg"), QStringLiteral("image"),
+                                        QStringLiteral("image")}))
+        << images.toStdString();
+}
+
 TEST(ToolExport, OneNote) {
     TExportFixture f;
     TRun r = runExport(
@@ -282,10 +312,21 @@ TEST(ToolExport, ExistingFilesAreKeptUnlessReplacingIsAsked) {
     EXPECT_EQ(entries(f.Out()),
               (QStringList{QStringLiteral("lesson_001.png"), QStringLiteral("lesson_002.png")}));
 
+    ASSERT_TRUE(
+        QFile::setPermissions(second, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     r = runExport(
         {f.File.toStdString(), "--format", "png", "--out", f.Out().toStdString(), "--overwrite"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(QImage(second).size(), QSize(320, 200));
+    // A replaced file keeps its permissions; a new one gets those of any new file of the user.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QString third = QDir(f.Out()).filePath(QStringLiteral("lesson_003.png"));
+    ASSERT_EQ(::stat(QFile::encodeName(third).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     EXPECT_FALSE(QFileInfo(first).isSymLink());
     EXPECT_EQ(FileBytes(elsewhere), "outside");
     EXPECT_EQ(entries(f.Out()).size(), 3);
@@ -297,6 +338,34 @@ TEST(ToolExport, ExistingFilesAreKeptUnlessReplacingIsAsked) {
         {f.File.toStdString(), "--format", "png", "--out", f.Out().toStdString(), "--overwrite"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("is a folder, not a file"), std::string::npos) << r.err;
+}
+
+TEST(ToolExport, AWriteThatFailsLeavesNoNewFileAndTheOldOnesAsTheyWere) {
+    TExportFixture f;
+    QDir().mkpath(f.Out());
+    const QString first = QDir(f.Out()).filePath(QStringLiteral("lesson_001.bmp"));
+    WriteFile(first, "an earlier export");
+    // Files may grow to 300 KB: enough to unpack the document (its largest member is a 320 x 200
+    // background), not enough for the 400 x 300 picture of note 3. The write fails with EFBIG
+    // instead of killing the program.
+    QProcess proc;
+    proc.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{300 * 1024, 300 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    proc.start(QStringLiteral(TAVLO_BIN_DIR "/TavloTool"),
+               {QStringLiteral("export"), f.File, QStringLiteral("--format"), QStringLiteral("bmp"),
+                QStringLiteral("--out"), f.Out(), QStringLiteral("--overwrite")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    EXPECT_EQ(proc.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(proc.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral(
+        "TavloTool: Cannot export \"lesson.tvp\": \"lesson_003.bmp\" cannot be written")))
+        << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(entries(f.Out()), QStringList{QStringLiteral("lesson_001.bmp")});
+    EXPECT_EQ(FileBytes(first), "an earlier export");
 }
 
 TEST(ToolExport, NoteSizeFallsBackToObjectsThenToTheBackgroundPicture) {
