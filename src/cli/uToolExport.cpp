@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -129,6 +130,10 @@ struct TExportJob {
     std::vector<TNotePlan> Notes;
 };
 
+void stopIfAsked(const std::atomic<bool>* stop) {
+    if (stop && stop->load()) throw TExportError("it was stopped before it finished");
+}
+
 // The shapes that a damaged file could make too large to draw: the same limits as pictures.
 bool isDrawableSize(QSize size) {
     return size.isValid() && !size.isEmpty() && size.width() <= kMaxPictureSide &&
@@ -183,7 +188,8 @@ void writePicture(const TExportJob& job, TNotePlan& plan, TExportFormat format,
 
 // Draws the notes on `threads` threads, one note each at a time: each note's rendering and
 // encoding are independent, which keeps every core busy through the encoders too.
-void writePictures(TExportJob& job, TExportFormat format, int threads) {
+void writePictures(TExportJob& job, TExportFormat format, int threads,
+                   const std::atomic<bool>* stop) {
     const int count = static_cast<int>(job.Notes.size());
     threads = std::clamp(threads, 1, std::max(count, 1));
     TRenderParams params = job.Params;
@@ -196,6 +202,7 @@ void writePictures(TExportJob& job, TExportFormat format, int threads) {
     const auto worker = [&] {
         for (int i = next++; i < count && !failed; i = next++) {
             try {
+                stopIfAsked(stop);
                 writePicture(job, job.Notes[static_cast<size_t>(i)], format, params);
             } catch (...) {
                 // The first failure stops the other threads and is the one reported.
@@ -300,7 +307,8 @@ QPageSize pdfPageSize(QSize note) {
                      QPageSize::Point, QString(), QPageSize::ExactMatch);
 }
 
-void writePdf(TExportJob& job, TOutput& output, const QString& title) {
+void writePdf(TExportJob& job, TOutput& output, const QString& title,
+              const std::atomic<bool>* stop) {
     TPictureCache pictures;
     TPdfPictures pdfPictures(pictures);
     TRenderParams params = job.Params;
@@ -318,6 +326,7 @@ void writePdf(TExportJob& job, TOutput& output, const QString& title) {
         if (!g.begin(&writer)) output.fail(QStringLiteral("the PDF cannot be started"));
         bool first = true;
         for (const TNotePlan& plan : job.Notes) {
+            stopIfAsked(stop);
             if (!first) {
                 writer.setPageSize(pdfPageSize(plan.Size));
                 if (!writer.newPage()) output.fail(QStringLiteral("a page cannot be added"));
@@ -402,6 +411,7 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
     TOpenContext open;
     open.WorkFolder = work;
     OpenProject(options.File, job.Doc, state, open);
+    stopIfAsked(options.Stop);
 
     const int notes = job.Doc.NoteCount();
     if (options.Note > notes)
@@ -454,15 +464,51 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
     }
 
     if (pdf)
-        writePdf(job, *pdf, stem);
+        writePdf(job, *pdf, stem, options.Stop);
     else
         writePictures(job, options.Format,
-                      options.Threads > 0 ? options.Threads : QThread::idealThreadCount());
+                      options.Threads > 0 ? options.Threads : QThread::idealThreadCount(),
+                      options.Stop);
+    stopIfAsked(options.Stop);
     for (TOutput* o : outputs) {
         o->commit();
         written.push_back(o->target());
     }
 }
+
+// The signal that asked a running export to stop; lock-free atomics are safe in a handler.
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+extern "C" void onStopSignal(int signo) {
+    g_stopSignal.store(signo);
+    g_stop.store(true);
+}
+
+// Catches the stop signals while it lives and puts the previous handlers back.
+class TStopSignals {
+public:
+    TStopSignals() {
+        g_stop = false;
+        g_stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &sa, &m_previous[i]);
+    }
+    ~TStopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_previous[std::size(kSignals)]{};
+};
 
 const char* kUsage = "usage: TavloTool export FILE --format png|jpg|bmp|pdf --out DIR [--note N] "
                      "[--overwrite]\n";
@@ -576,6 +622,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << kUsage;
         return 2;
     }
+    TStopSignals stopSignals;
+    options.Stop = &g_stop;
     try {
         for (const QString& file : ExportNotes(options))
             out << QDir(options.OutFolder).filePath(QFileInfo(file).fileName()).toStdString()
@@ -583,7 +631,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 0;
     } catch (const std::exception& e) {
         err << "TavloTool: " << oneLine(e.what()) << '\n';
-        return 1;
+        return g_stop ? 128 + g_stopSignal.load() : 1;
     }
 }
 

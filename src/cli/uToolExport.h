@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -36,6 +37,9 @@ struct TExportOptions {
     int Note = 0;      // 1-based; 0: every note
     bool Overwrite = false;
     int Threads = 0; // picture notes rendered at once; 0: one per core
+    // Set from outside (a signal) to stop at the next note or page; the export then fails as
+    // any failure does, leaving no new file.
+    const std::atomic<bool>* Stop = nullptr;
 };
 
 // What an export could not do; what() is one line naming the file.
@@ -59,6 +63,8 @@ QSize NoteBaseSize(const TDocument& doc, int noteNo, const QString& workFolder);
 // not fail on a folder that took the files, come after).
 QStringList ExportNotes(const TExportOptions& options);
 
+// Ctrl+C, SIGTERM and SIGHUP stop a running export cleanly: it exits with 128 + the signal's
+// number and leaves no new file and no private folder behind.
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tavlo::cli

@@ -13,9 +13,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 
 #include <csignal>
@@ -29,10 +32,32 @@ namespace {
 
 constexpr int kLogoPos = 3, kLogoTrans = 128;
 
+// A private temporary root of the test's own (the programs take $XDG_RUNTIME_DIR when it is a
+// private folder), so that tests running at the same time do not see each other's work folders.
+class TPrivateRoot {
+public:
+    TPrivateRoot() : m_previous(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TPrivateRoot() {
+        if (m_previous.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+    }
+    TPrivateRoot(const TPrivateRoot&) = delete;
+    TPrivateRoot& operator=(const TPrivateRoot&) = delete;
+
+private:
+    QTemporaryDir m_dir; // made with mode 0700
+    QByteArray m_previous;
+};
+
 // The fixture's three notes of 320 x 200, with figures and a translucent stroke on note 1, and a
 // note 3 made on a taller canvas of 400 x 300 (its objects carry that base size), saved with a
 // half-transparent logo at the top right.
 struct TExportFixture : TProjectFixture {
+    TPrivateRoot Private;
     QString Logo;
     QString File;
 
@@ -368,6 +393,68 @@ TEST(ToolExport, AWriteThatFailsLeavesNoNewFileAndTheOldOnesAsTheyWere) {
     EXPECT_EQ(FileBytes(first), "an earlier export");
 }
 
+TEST(ToolExport, AStoppedExportLeavesNothingBehind) {
+    // Asked to stop (as by a signal) once the document is open: nothing written.
+    TExportFixture f;
+    std::atomic<bool> stop{true};
+    cli::TExportOptions options;
+    options.File = f.File;
+    options.OutFolder = f.Out();
+    options.Stop = &stop;
+    for (const cli::TExportFormat format : {cli::TExportFormat::Png, cli::TExportFormat::Pdf}) {
+        options.Format = format;
+        EXPECT_THROW(cli::ExportNotes(options), cli::TExportError);
+        EXPECT_EQ(entries(f.Out()), QStringList());
+    }
+
+    // The program stopped by SIGTERM in the middle of a larger export.
+    TProjectFixture big;
+    TAppendContext ctx;
+    ctx.BitmapWidth = 1920;
+    ctx.BitmapHeight = 1080;
+    QImage noise(1920, 1080, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xFF000000u | (seed = seed * 1664525u + 1013904223u) >> 8;
+    }
+    for (int n = 1; n <= 6; ++n) {
+        const QString name = QStringLiteral("screen%1.bmp").arg(n);
+        noise.save(big.InWork(name), "BMP");
+        big.Doc.NoteFiles.push_back(name);
+        ctx.NoteNo = n;
+        TDrawObj bg;
+        bg.Kind = kindBackground;
+        bg.FileName = name.toStdString();
+        big.Doc.AppendObject(bg, ctx);
+    }
+    const QString file = big.Path(QStringLiteral("screens.tvp"));
+    SaveArchive(file, TArchiveMode::Project, big.Doc, big.State, big.Save);
+    const QString out = big.Path(QStringLiteral("out"));
+    const auto exportFolders = [] {
+        return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
+    };
+    QProcess proc;
+    proc.start(QStringLiteral(TAVLO_BIN_DIR "/TavloTool"),
+               {QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("png"),
+                QStringLiteral("--out"), out});
+    ASSERT_TRUE(proc.waitForStarted());
+    // Stopped once it has begun unpacking.
+    while (exportFolders().isEmpty() && proc.state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_EQ(proc.state(), QProcess::Running) << "the export ended before it could be stopped";
+    ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(QString::fromLocal8Bit(proc.readAllStandardError()),
+              QStringLiteral("TavloTool: Cannot export \"screens.tvp\": it was stopped before it "
+                             "finished\n"));
+    EXPECT_EQ(entries(out), QStringList());
+    EXPECT_EQ(exportFolders(), QStringList());
+}
+
 TEST(ToolExport, NoteSizeFallsBackToObjectsThenToTheBackgroundPicture) {
     TProjectFixture f;
     f.AddNote(Qt::white); // background picture 320 x 200, made on a 320 x 200 canvas
@@ -457,7 +544,6 @@ TEST(ToolExport, DamagedDocumentsAreRefusedWithNothingWritten) {
          "Cannot export \"lesson.tvp\": the logo \"school.png\" is not a picture Tavlo can "
          "read"},
     };
-    // Other test programs may use the private root at the same time; export folders are ours.
     const auto exportFolders = [] {
         return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
     };
