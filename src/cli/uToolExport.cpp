@@ -92,17 +92,28 @@ public:
     void finish() {
         if (!m_file.flush()) fail(m_file.errorString());
         // Temporary files are private; the picture is as readable as any file the user makes.
-        if (::fchmod(m_file.handle(), m_mode) != 0) fail(errnoText(errno));
+        // Best effort: folders on FAT memory sticks refuse permission changes.
+        (void)::fchmod(m_file.handle(), m_mode);
         if (::fsync(m_file.handle()) != 0) fail(errnoText(errno));
         m_file.close();
         if (m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
     }
 
-    // std::rename replaces a file (or a link, never what it points to) in one step.
-    void commit() {
-        if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
-                        QFile::encodeName(m_target).constData()) != 0)
-            fail(errnoText(errno));
+    // Gives the file its name. Replacing: std::rename replaces a file (or a link, never what it
+    // points to) in one step. Otherwise a hard link takes the name only while it is free, so a
+    // file that appeared since the check is not replaced either; folders that have no hard links
+    // (FAT memory sticks) get a check and a rename.
+    void commit(bool replace) {
+        const QByteArray from = QFile::encodeName(m_file.fileName());
+        const QByteArray to = QFile::encodeName(m_target);
+        if (!replace) {
+            if (::link(from.constData(), to.constData()) == 0) return; // the temporary name goes
+            if (errno == EEXIST) fail(QStringLiteral("a file of that name has appeared"));
+            struct stat st {};
+            if (::lstat(to.constData(), &st) == 0)
+                fail(QStringLiteral("a file of that name has appeared"));
+        }
+        if (std::rename(from.constData(), to.constData()) != 0) fail(errnoText(errno));
         m_file.setAutoRemove(false);
     }
 
@@ -471,7 +482,7 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
                       options.Stop);
     stopIfAsked(options.Stop);
     for (TOutput* o : outputs) {
-        o->commit();
+        o->commit(options.Overwrite);
         written.push_back(o->target());
     }
 }

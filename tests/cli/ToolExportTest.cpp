@@ -206,6 +206,33 @@ TEST(ToolExport, PicturesMatchTheRebuiltNotes) {
     }
 }
 
+TEST(ToolExport, AContentsFileFromAnotherZipWriter) {
+    TExportFixture f;
+    f.Doc.AppendRecHeader(6, 0.5);
+    f.State.ContentsHeader.ContentsType = ctVoice;
+    WriteFile(f.InWork(QStringLiteral("$Audio.wma")), QByteArray(100, 'a'));
+    const QString saved = f.Path(QStringLiteral("saved.tvc"));
+    SaveArchive(saved, TArchiveMode::Contents, f.Doc, f.State, f.Save);
+    // The same members stored (not deflated) in reverse order by another writer.
+    TZipReader reader(saved);
+    std::vector<TZipEntrySpec> entries;
+    for (const TZipMember& m : reader.Members()) {
+        const TByteStream b = reader.ReadAll(m);
+        entries.insert(entries.begin(),
+                       TZipEntrySpec(m.Name.toStdString(), std::string(b.begin(), b.end()), 0));
+    }
+    const std::vector<uint8_t> bytes = BuildZip(entries);
+    const QString path = f.Path(QStringLiteral("lecture.tvc"));
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<qsizetype>(bytes.size())));
+
+    const TRun r = runExport(
+        {path.toStdString(), "--format", "png", "--out", f.Out().toStdString(), "--note", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QImage got(QDir(f.Out()).filePath(QStringLiteral("lecture_001.png")));
+    EXPECT_EQ(compare(got, f.Reference(1, QSize(320, 200)), 0).Max, 0);
+}
+
 TEST(ToolExport, PdfHasOnePagePerNoteAtTheNoteSize) {
     TExportFixture f;
     const TRun r =
