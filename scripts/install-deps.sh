@@ -22,6 +22,8 @@ PACKAGES=(
     unzip
     # settings dialog and tools menu: the desktop's on-screen keyboard
     onboard
+    # TavloTool export: the tests read the PDFs back (pdfinfo, pdfimages, pdftoppm)
+    poppler-utils
 )
 
 missing=()

@@ -1,4 +1,5 @@
 // TavloTool: looks inside the programs' files for people who script or debug documents.
+#include "uToolExport.h"
 #include "uToolInfo.h"
 #include "uToolLang.h"
 #include "uToolRecords.h"
@@ -18,6 +19,9 @@ void usage(std::ostream& os) {
           "                      KIND is main, pts, recheader, recdetail or recpts\n";
     os << "  info FILE           print what a project (.tvp) or contents (.tvc) file holds\n"
           "                      as JSON\n"
+          "  export FILE --format png|jpg|bmp|pdf --out DIR [--note N] [--overwrite]\n"
+          "                      draw the notes of a project or contents file as pictures\n"
+          "                      (one per note) or as one PDF\n"
           "  lang [ID|LOCALE] [--player] [--folder DIR]\n"
           "                      print the language file chosen and every interface text\n"
           "  settings [FILE] [--screen-width N]\n"
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
     if (command == "lang") return tavlo::cli::RunLang(args, std::cout, std::cerr);
     if (command == "settings") return tavlo::cli::RunSettings(args, std::cout, std::cerr);
     if (command == "info") return tavlo::cli::RunInfo(args, std::cout, std::cerr);
+    if (command == "export") return tavlo::cli::RunExport(args, std::cout, std::cerr);
     std::cerr << "TavloTool: unknown command '" << command << "'\n";
     usage(std::cerr);
     return 2;
