@@ -1,14 +1,22 @@
 #include "uCanvas.h"
 
+#include "uHelpers.h"
 #include "uLang.h"
+#include "uPictures.h"
 #include "uRender.h"
 #include "uSplash.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -51,11 +59,52 @@ TPaintBox::TPaintBox(TfrmCanvas* canvas, QWidget* parent) : QWidget(parent), m_c
     setObjectName(QStringLiteral("pb"));
     // Every pixel comes from NoteBitmap: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Hovering sets the pointer shape of the current tool.
+    setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     m_canvas->pbPaint(p, e->rect());
+}
+
+// The paint box keeps the pointer from press to release (Qt's implicit grab), so every press
+// gets its release.
+void TPaintBox::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    m_canvas->pbMouseDown(e->button(), e->buttons(), e->modifiers(), at.x(), at.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    m_canvas->pbMouseMove(e->buttons(), e->modifiers(), at.x(), at.y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    m_canvas->pbMouseUp(e->button(), at.x(), at.y());
+}
+
+void TPaintBox::dragEnterEvent(QDragEnterEvent* e) {
+    if (m_canvas->pbDragOver(e->source()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPaintBox::dragMoveEvent(QDragMoveEvent* e) {
+    if (m_canvas->pbDragOver(e->source()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPaintBox::dropEvent(QDropEvent* e) {
+    if (!m_canvas->pbDragOver(e->source())) return;
+    e->acceptProposedAction();
+    const QPoint at = e->position().toPoint();
+    m_canvas->pbDragDrop(e->source(), at.x(), at.y());
 }
 
 TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -79,6 +128,8 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(sb);
+
+    createPopup();
 }
 
 TfrmCanvas::~TfrmCanvas() {
@@ -97,6 +148,7 @@ TScreenLayout TfrmCanvas::CurrentScreens() {
 
 void TfrmCanvas::CreateNoteBitmap(QSize size, const QColor& fill) {
     m_note.create(size, fill);
+    m_notes.BindSurfaces();
     pb->resize(size);
 }
 
@@ -120,6 +172,9 @@ void TfrmCanvas::FormShow() {
 
         const TScreenLayout screens = CurrentScreens();
         Settings = LoadSettings({screens.Primary.width()}, SettingsPath);
+        ApplyNoteLook();
+        if (m_notes.PaperFolder.isEmpty())
+            m_notes.PaperFolder = QDir(ProgramDataFolder()).filePath(QStringLiteral("Paper"));
 
         State.ZoomFactor = 1.0f;
 
@@ -141,6 +196,11 @@ void TfrmCanvas::FormShow() {
         PlaceToolChrome();
 
         m_scrivo.load();
+
+        // The pen colour of the settings; the tool chrome shows it once it is placed.
+        State.PenColorIndex = Settings.PenColorIndex;
+        ApplyUpdate(m_notes.NewDocument(QString(), size(), AppendContext()));
+        emit documentReset(false);
 
         State.SelHit = -1;
 
@@ -418,14 +478,18 @@ void TfrmCanvas::pbPaint(QPainter& p, const QRect& dirty) {
     const QImage& bitmap = m_note.NoteBitmap();
     if (!bitmap.rect().contains(dirty)) p.fillRect(dirty, NoteColorOf(Settings.NoteColor));
     BlitArea(p, bitmap, dirty);
+    // Rubber bands and the live transparent stroke live on the screen only.
+    if (m_gestures.HasOverlay()) {
+        p.save();
+        p.setClipRect(dirty);
+        m_gestures.PaintOverlay(p, dirty);
+        p.restore();
+    }
 }
 
 TRenderParams TfrmCanvas::RenderParams() const {
-    TRenderParams params;
+    TRenderParams params = m_notes.RenderParams();
     params.TargetSize = m_note.size();
-    params.ZoomFactor = State.ZoomFactor;
-    params.NoteColor = PenColorTable[static_cast<size_t>(
-        Settings.NoteColor >= 0 && Settings.NoteColor < 16 ? Settings.NoteColor : 15)];
     params.Pictures = &m_pictures;
     return params;
 }
@@ -434,6 +498,288 @@ void TfrmCanvas::RebuildCurrentNote() {
     if (m_note.isNull()) return;
     m_note.endGraphics(); // the rebuild paints with painters of its own
     RebuildNote(m_note.NoteBitmap(), m_doc, State.CurrentNote, RenderParams());
+}
+
+// ---- pointer input ----
+
+TGestureContext TfrmCanvas::GestureContext() const {
+    TGestureContext c;
+    c.Append = AppendContext();
+    c.ClientSize = size();
+    const TScreenLayout screens = CurrentScreens();
+    const QRect area = Settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
+    c.PictureArea = area.translated(-geometry().topLeft());
+    c.WorkFolder = m_notes.WorkFolder();
+    // On the whiteboard the screen shows the note: its visible part is what is sampled.
+    const QPoint scroll(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value());
+    const QImage* bitmap = &m_note.NoteBitmap();
+    c.Screen = [bitmap, scroll](int x, int y) -> std::optional<QRgb> {
+        const QPoint at = QPoint(x, y) + scroll;
+        if (!bitmap->valid(at)) return std::nullopt;
+        return bitmap->pixel(at) & 0xFFFFFFu;
+    };
+    return c;
+}
+
+void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
+                             int y) {
+    if (button == Qt::RightButton) {
+        // Opening the pop-up ends any gesture; a stroke is finished where it got to.
+        if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
+        mnuPopup->popup(pb->mapToGlobal(QPoint(x, y)));
+        return;
+    }
+    if (button != Qt::LeftButton) return;
+    ApplyUpdate(m_gestures.Press(x, y, GestureContext()));
+    // The select tool, the click eraser and move-all start here once their engines join.
+}
+
+void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
+                             int y) {
+    // The floating palette's hover behaviour joins here with the palette.
+    if (!State.Drawing || buttons != Qt::LeftButton || modifiers != Qt::NoModifier) {
+        if (m_hoverTool != State.CurrentTool) {
+            m_hoverTool = State.CurrentTool;
+            switch (PointerShapeFor(State.CurrentTool)) {
+            case TPointerShape::DotPen:
+                pb->setCursor(LoadPictureCursor(QStringLiteral("CR_DotPEN")));
+                break;
+            case TPointerShape::Cross:
+                pb->setCursor(Qt::CrossCursor);
+                break;
+            case TPointerShape::Hand:
+                pb->setCursor(Qt::PointingHandCursor);
+                break;
+            case TPointerShape::SizeAll:
+                pb->setCursor(Qt::SizeAllCursor);
+                break;
+            case TPointerShape::Arrow:
+                pb->setCursor(Qt::ArrowCursor);
+                break;
+            }
+        }
+        // The selection frame's hover test joins here with the selection.
+        return;
+    }
+    ApplyUpdate(m_gestures.Move(x, y, GestureContext()));
+}
+
+void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::LeftButton || !State.Drawing) return;
+    ApplyUpdate(m_gestures.Release(x, y, GestureContext()));
+}
+
+bool TfrmCanvas::pbDragOver(QObject* source) const {
+    return qobject_cast<QListView*>(source) != nullptr;
+}
+
+void TfrmCanvas::pbDragDrop(QObject* source, int x, int y) {
+    auto* list = qobject_cast<QListView*>(source);
+    if (!list) return;
+    const QString folder = list->property(kGalleryFolderProperty).toString();
+    const QString caption = list->currentIndex().data(Qt::DisplayRole).toString();
+    if (folder.isEmpty() || !IsBareFileName(caption)) {
+        ShowError(QStringLiteral("The dropped item \"%1\" is not a picture of the gallery.")
+                      .arg(caption));
+        return;
+    }
+    m_gestures.PendingImagePath = QDir(folder).filePath(caption);
+    const size_t before = m_doc.ObjectList.size();
+    if (!PlacePicture(m_gestures.PendingImagePath, x, y)) return;
+    if (m_doc.ObjectList.size() == before) return;
+    State.CurrentTool = tlSelect;
+    emit toolChanged(tlSelect);
+    emit selectObjectRequested(m_doc.ObjectList.back().Id);
+    emit navigatorChanged();
+}
+
+bool TfrmCanvas::PlacePicture(const QString& path, int x, int y) {
+    const TCanvasUpdate u = m_gestures.PlacePicture(path, x, y, GestureContext());
+    ApplyUpdate(u);
+    return u.Error.isEmpty();
+}
+
+void TfrmCanvas::createPopup() {
+    mnuPopup = new QMenu(this);
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    struct TItem {
+        const char* Name;
+        int Key;
+        bool Shown;
+    };
+    // The ordering commands have texts but no command on this canvas.
+    static const TItem items[] = {
+        {"mnuCut", 1300, true},    {"mnuCopy", 1301, true},      {"mnuPaste", 1302, true},
+        {"mnuDelete", 1303, true}, {"mnuSelectAll", 1304, true}, {"mnuBtF", 1305, false},
+        {"mnuStB", 1306, false},   {"mnuBF", 1307, false},       {"mnuSB", 1308, false},
+        {"mnuReset", 1309, true},
+    };
+    for (const TItem& item : items) {
+        QAction* a = mnuPopup->addAction(LangText("Popup", item.Key));
+        a->setObjectName(QLatin1String(item.Name));
+        a->setVisible(item.Shown);
+        a->setEnabled(false);
+    }
+    mnuPopup->setAccessibleName(QStringLiteral("mnuPopup"));
+    connect(mnuPopup, &QMenu::aboutToShow, this, &TfrmCanvas::mnuPopupPopup);
+}
+
+void TfrmCanvas::mnuPopupPopup() {
+    State.Drawing = false;
+    bool noteHasObjects = false;
+    m_doc.ForEachVisible(State.CurrentNote, [&](const TDrawObj& o) {
+        if (o.Kind >= kindPicture && o.Kind <= kindEArrow) noteHasObjects = true;
+    });
+    const bool selected = !m_doc.SelectionList.empty();
+    const auto enable = [&](const char* name, bool rule) {
+        if (QAction* a = mnuPopup->findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(rule && PopupCommands.contains(a));
+    };
+    enable("mnuCut", selected);
+    enable("mnuCopy", selected);
+    enable("mnuDelete", selected);
+    enable("mnuReset", selected);
+    enable("mnuPaste", !m_doc.ClipObjectList.empty());
+    enable("mnuSelectAll", noteHasObjects);
+}
+
+// ---- notes ----
+
+void TfrmCanvas::ApplyNoteLook() {
+    TNoteLook look;
+    look.NoteColor = PenColorTable[size_t(
+        Settings.NoteColor >= 0 && Settings.NoteColor < 16 ? Settings.NoteColor : 15)];
+    look.BGFile = Settings.BGFile;
+    look.BGTrans = Settings.BGTrans;
+    look.Logo = {Settings.LogoFile, Settings.LogoPos, Settings.LogoTrans};
+    m_notes.Look = look;
+}
+
+template <class Fn>
+bool TfrmCanvas::runNoteCommand(bool hourglass, Fn&& command) {
+    if (hourglass) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
+    try {
+        // A note command never runs inside a gesture: the stroke is finished first.
+        if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
+        ApplyUpdate(command());
+    } catch (const std::exception& ex) {
+        failure = errorText(ex);
+    }
+    if (hourglass) QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        // What the failed step left on the screen is shown as it now is.
+        Refresh(false, false);
+        ShowError(failure);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCanvas::NewDocument(const QString& projectName) {
+    const bool ok = runNoteCommand(
+        true, [&] { return m_notes.NewDocument(projectName, size(), AppendContext()); });
+    if (ok) emit documentReset(!projectName.isEmpty());
+    return ok;
+}
+
+bool TfrmCanvas::AddNote(int paperType) {
+    return runNoteCommand(true,
+                          [&] { return m_notes.AddNote(paperType, size(), AppendContext()); });
+}
+
+bool TfrmCanvas::NextNote() {
+    return runNoteCommand(false, [&] { return m_notes.NextNote(AppendContext()); });
+}
+
+bool TfrmCanvas::PreviousNote() {
+    return runNoteCommand(false, [&] { return m_notes.PreviousNote(AppendContext()); });
+}
+
+bool TfrmCanvas::SetBackgroundPicture(const QString& file) {
+    return runNoteCommand(true, [&] { return m_notes.SetBackgroundPicture(file); });
+}
+
+bool TfrmCanvas::RepaintBlankNotes() {
+    return runNoteCommand(true, [&] {
+        m_notes.RepaintBlankNotes();
+        // The current note's cache line is written from NoteBitmap before the rebuild, which
+        // then paints every note again from its background; the current one is shown anew.
+        m_notes.RebuildCache();
+        TCanvasUpdate u;
+        u.Rebuild = true;
+        u.ShowWhole = true;
+        u.NavigatorChanged = true;
+        return u;
+    });
+}
+
+void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
+    if (u.BitmapReplaced) pb->resize(m_note.size());
+    if (u.ScrollTop) sb->verticalScrollBar()->setValue(0);
+    if (u.Rebuild) RebuildCurrentNote();
+    if (u.ShowWhole) {
+        Refresh(false, u.PaintNow);
+    } else if (!u.Dirty.isEmpty()) {
+        ShowRect(u.Dirty);
+        if (u.PaintNow) pb->repaint(ZoomedArea(u.Dirty, State.ZoomFactor));
+    }
+    if (u.NoteChanged)
+        emit noteChanged(State.CurrentNote, m_doc.NoteCount(),
+                         m_notes.CanMoveAll(State.CurrentNote));
+    if (u.ToolChanged) {
+        m_hoverTool = -1;
+        emit toolChanged(State.CurrentTool);
+    }
+    if (u.PenReset) emit penReset();
+    if (u.SaveEnabled) emit saveEnabledChanged(*u.SaveEnabled);
+    if (u.NavigatorChanged) emit navigatorChanged();
+    if (u.EraseRegion) emit eraseRegionRequested(*u.EraseRegion);
+    if (u.ZoomRect) emit zoomRectRequested(*u.ZoomRect);
+    if (u.SelectObject) emit selectObjectRequested(*u.SelectObject);
+    if (!u.Error.isEmpty()) ShowError(u.Error);
+}
+
+// ---- keys ----
+
+void TfrmCanvas::keyPressEvent(QKeyEvent* e) {
+    if (debugKey(e)) return;
+    QWidget::keyPressEvent(e);
+}
+
+// Tool keys for driving the canvas before it has its toolbar (screenshots, xdotool runs). Only
+// with TAVLO_DEBUG_KEYS=1: digits 1-9 pick the figure choices (free pen ... end arrow), 0 the
+// picture in TAVLO_DEBUG_PICTURE, T the transparent pen, C the next colour, W the next width,
+// F1-F6 a new note on each paper, Page Up/Down page.
+bool TfrmCanvas::debugKey(QKeyEvent* e) {
+    static const bool enabled = qEnvironmentVariableIntValue("TAVLO_DEBUG_KEYS") == 1;
+    if (!enabled) return false;
+    const int key = e->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        State.CurrentTool = key - Qt::Key_0 + 1;
+        if (State.CurrentTool == tlBrushPen) State.TransparentPen = false;
+    } else if (key == Qt::Key_0) {
+        m_gestures.PendingImagePath = qEnvironmentVariable("TAVLO_DEBUG_PICTURE");
+        State.CurrentTool = tlImage;
+    } else if (key == Qt::Key_T) {
+        State.TransparentPen = !State.TransparentPen && State.CurrentTool != tlBrushPen;
+    } else if (key == Qt::Key_C) {
+        State.PenColorIndex = (State.PenColorIndex + 1) % 16;
+        State.PenColor = PenColorTable[size_t(State.PenColorIndex)];
+    } else if (key == Qt::Key_W) {
+        State.PenWidth = State.PenWidth % 10 + 1;
+    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F6) {
+        AddNote(key - Qt::Key_F1 + 1);
+    } else if (key == Qt::Key_PageDown) {
+        NextNote();
+    } else if (key == Qt::Key_PageUp) {
+        PreviousNote();
+    } else {
+        return false;
+    }
+    qCInfo(lcShell) << "debug key: tool" << State.CurrentTool << "width" << State.PenWidth
+                    << "colour" << State.PenColorIndex << "transparent" << State.TransparentPen;
+    return true;
 }
 
 } // namespace tavlo

@@ -7,9 +7,12 @@
 
 #include "uAskDialog.h"
 #include "uCanvasState.h"
+#include "uCanvasUpdate.h"
 #include "uDocument.h"
+#include "uGestures.h"
 #include "uInstanceMessage.h"
 #include "uNoteSurface.h"
+#include "uNotes.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
 #include "uSettings.h"
@@ -18,10 +21,12 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 
+class QMenu;
 class QScrollArea;
 
 namespace tavlo {
@@ -31,7 +36,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 class TfrmCanvas;
 class TToolChrome;
 
-// The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box.
+// The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box and hands its
+// pointer and drop events to the canvas's handlers.
 class TPaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +45,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     TfrmCanvas* m_canvas;
@@ -59,6 +71,8 @@ public:
 
     TCanvasState State;
     TDocument& Document() { return m_doc; }
+    TNotes& Notes() { return m_notes; }
+    TGestures& Gestures() { return m_gestures; }
     TNoteSurface& NoteSurface() { return m_note; }
     QImage& NoteBitmap() { return m_note.NoteBitmap(); }
     QPainter& NoteGraphics() { return m_note.NoteGraphics(); }
@@ -67,8 +81,42 @@ public:
     QScrollArea* sb = nullptr; // the scroll box
     TPaintBox* pb = nullptr;   // the paint box
 
-    // A fresh NoteBitmap of `size` in `fill`; the paint box follows its size.
+    // A fresh NoteBitmap of `size` in `fill` with the pens bound to it; the paint box follows
+    // its size.
     void CreateNoteBitmap(QSize size, const QColor& fill);
+
+    // --- pointer input on the paint box (paint-box pixels are NoteBitmap pixels) ---
+    void pbMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, int x, int y);
+    void pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void pbMouseUp(Qt::MouseButton button, int x, int y);
+    // Drops are accepted from a list view: the clip-art list, whose folder is its
+    // kGalleryFolderProperty and whose current item's caption is the file name.
+    bool pbDragOver(QObject* source) const;
+    void pbDragDrop(QObject* source, int x, int y);
+    static constexpr const char* kGalleryFolderProperty = "GalleryFolder";
+    // The object pop-up menu (right button).
+    QMenu* mnuPopup = nullptr;
+    // Pop-up items whose command exists; the others stay disabled when it opens.
+    QSet<QAction*> PopupCommands;
+
+    // --- notes (failures are shown to the teacher; false when the command failed) ---
+    bool NewDocument(const QString& projectName = {});
+    bool AddNote(int paperType);
+    bool NextNote();
+    bool PreviousNote();
+    bool SetBackgroundPicture(const QString& file);
+    // After the note colour or the background picture changed: plain notes repainted, every
+    // cached note rendered again and the current note shown anew.
+    bool RepaintBlankNotes();
+    // Places a picture with its top-left corner at (x, y), or centred for (-1, -1).
+    bool PlacePicture(const QString& path, int x, int y);
+    // The settings' note colour, background picture and logo, given to the notes.
+    void ApplyNoteLook();
+
+    // What the window does after a note operation or a gesture.
+    void ApplyUpdate(const TCanvasUpdate& update);
+    TGestureContext GestureContext() const;
 
     // --- messages from other processes ---
     // Dispatches one message; the result goes back to the sender.
@@ -124,11 +172,30 @@ public:
 
 signals:
     void startupFinished();
+    // For the tool chrome and the other windows, which connect to these.
+    // The current note or the number of notes changed (previous/next availability, the note
+    // label, the move-all tool).
+    void noteChanged(int current, int count, bool canMoveAll);
+    void saveEnabledChanged(bool enabled);
+    // The canvas set CurrentTool itself (a new note, a dropped picture).
+    void toolChanged(int tool);
+    // A new document reset the pen width, transparency and colour.
+    void penReset();
+    // The note changed as a whole for the navigator's thumbnail.
+    void navigatorChanged();
+    // Gestures that the region eraser and the zoom commands finish (note pixels).
+    void eraseRegionRequested(const QRect& region);
+    void zoomRectRequested(const QRect& rect);
+    // The object with this Id should become the selection (a dropped picture).
+    void selectObjectRequested(int id);
+    // A new document was started; `named` when a project is being opened into it.
+    void documentReset(bool named);
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormShow();
@@ -139,9 +206,17 @@ private:
     void sbScrolled(Qt::Orientation orientation, int action);
     void bringToFront();
     void PlaceToolChrome();
+    void createPopup();
+    void mnuPopupPopup();
+    template <class Fn>
+    bool runNoteCommand(bool hourglass, Fn&& command);
+    bool debugKey(QKeyEvent* e);
 
     TDocument m_doc;
     TNoteSurface m_note;
+    TNotes m_notes{m_doc, m_note, State};
+    TGestures m_gestures{m_doc, m_note, State};
+    int m_hoverTool = -1; // the tool the paint box's pointer shape was last set for
     TScrivoModule m_scrivo;
     mutable TPictureCache m_pictures; // decoded pictures kept between rebuilds
     QPointer<QWidget> m_floatMain;

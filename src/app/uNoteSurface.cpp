@@ -12,6 +12,13 @@ void TNoteSurface::create(QSize size, const QColor& fill) {
     m_bitmap.fill(fill);
 }
 
+void TNoteSurface::assign(QImage image) {
+    endGraphics();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_bitmap = std::move(image);
+}
+
 void TNoteSurface::release() {
     endGraphics();
     m_bitmap = QImage();
@@ -23,6 +30,14 @@ QPainter& TNoteSurface::NoteGraphics() {
         m_graphics->setRenderHint(QPainter::Antialiasing, true);
     }
     return *m_graphics;
+}
+
+void TNoteSurface::bind() {
+    endGraphics();
+    m_pen = TSmoothPen();
+    m_pen.SetTarget(&m_bitmap);
+    m_spline = TSpline();
+    if (!m_bitmap.isNull()) (void)NoteGraphics();
 }
 
 void TNoteSurface::endGraphics() {

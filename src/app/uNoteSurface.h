@@ -1,6 +1,10 @@
 // NoteBitmap, the finished picture of the current note, and NoteGraphics, the anti-aliased
-// painter the live pens draw with. The screen only ever shows copies of parts of the bitmap.
+// painter the live pens draw with, with the smooth pen and the spline bound to them. The screen
+// only ever shows copies of parts of the bitmap.
 #pragma once
+
+#include "uSmoothPen.h"
+#include "uSpline.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,6 +24,8 @@ public:
 
     // A new bitmap of `size` filled with `fill`. NoteGraphics is closed first.
     void create(QSize size, const QColor& fill);
+    // Makes `image` the bitmap (converted to the note format). NoteGraphics is closed first.
+    void assign(QImage image);
     // Frees the bitmap and its painter.
     void release();
 
@@ -36,9 +42,17 @@ public:
     void endGraphics();
     bool graphicsActive() const { return m_graphics != nullptr; }
 
+    // The live pens. Rebound (fresh pen and spline, the pen's target on NoteBitmap, a fresh
+    // NoteGraphics) after every size change or reload of the bitmap, never during a stroke.
+    TSmoothPen& SmoothPen() { return m_pen; }
+    TSpline& Spline() { return m_spline; }
+    void bind();
+
 private:
     QImage m_bitmap;
     std::unique_ptr<QPainter> m_graphics;
+    TSmoothPen m_pen;
+    TSpline m_spline;
 };
 
 } // namespace tavlo
