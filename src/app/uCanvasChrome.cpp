@@ -29,6 +29,17 @@ void TfrmCanvas::PlaceToolChrome() {
     });
     m_chrome->setMenuCommand(QStringLiteral("mnuClose"), [this] { mnuCloseClick(); });
 
+    // Notes and paging.
+    connect(&m_tools, &TToolState::newNoteRequested, this, [this](int paper) { AddNote(paper); });
+    connect(&m_tools, &TToolState::previousNoteRequested, this, [this] { PreviousNote(); });
+    connect(&m_tools, &TToolState::nextNoteRequested, this, [this] { NextNote(); });
+    connect(this, &TfrmCanvas::noteChanged, this, [this] { UpdateNoteButtons(); });
+    // The notes and gestures set CurrentTool or reset the pen themselves; the chrome's pictures
+    // and remembered choices follow.
+    connect(this, &TfrmCanvas::toolChanged, this, [this](int tool) { m_tools.SelectTool(tool); });
+    connect(this, &TfrmCanvas::penReset, this,
+            [this] { m_tools.ResetForNewPresentation(State.PenColorIndex); });
+
     // Until the floating palette exists, a floating toolbar position shows the bottom bar, so
     // the teacher is never left without tools; the stored choice stays as it was.
     const int savedToolPos = Settings.ToolPos;

@@ -298,7 +298,8 @@ TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
 
 TEST_F(ChromeTest, NoteNumberAndPagingButtonsFollowTheNotes) {
     chrome()->tmrWriteNoTimer();
-    EXPECT_FALSE(chrome()->lblNoteNo->isVisible()); // no note yet
+    ASSERT_TRUE(chrome()->lblNoteNo->isVisible()); // start-up made note 1
+    EXPECT_EQ(chrome()->lblNoteNo->text(), "1/1");
 
     canvas->Document().NoteFiles = {"d_1.bmp", "2.bmp", "d_3.bmp", "4.bmp"};
     canvas->State.CurrentNote = 2;
