@@ -22,15 +22,11 @@ using namespace tavlo;
 namespace {
 
 TfrmCanvas* g_canvas = nullptr;
+// Counts the paint box's paints: one per move shows that every move's box reached the screen.
 struct TPaintCounter : QObject {
     long Paints = 0;
-    long Pixels = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            ++Paints;
-            const QRect r = static_cast<QPaintEvent*>(e)->rect();
-            Pixels += long(r.width()) * r.height();
-        }
+        if (e->type() == QEvent::Paint) ++Paints;
         return false;
     }
 };
@@ -90,9 +86,8 @@ void liveStroke(benchmark::State& st, int tool, bool transparent) {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
     st.counters["median_us"] = micros[micros.size() / 2];
-    st.counters["paints"] = g_paints.Paints;
-    st.counters["px_per_paint"] = g_paints.Paints ? g_paints.Pixels / g_paints.Paints : 0;
-    g_paints.Paints = g_paints.Pixels = 0;
+    st.counters["paints_per_move"] = double(g_paints.Paints) / double(micros.size());
+    g_paints.Paints = 0;
     st.counters["p95_us"] = micros[micros.size() * 95 / 100];
 }
 
