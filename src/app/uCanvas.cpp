@@ -53,6 +53,18 @@ QString errorText(const std::exception& ex) {
     return QString::fromUtf8(ex.what());
 }
 
+// Pointer events come from the event loop, which an exception must never reach: the gesture is
+// given up and the teacher told.
+template <class Fn>
+void guardedEvent(TfrmCanvas& canvas, Fn&& handle) {
+    try {
+        handle();
+    } catch (const std::exception& ex) {
+        canvas.State.Drawing = false;
+        canvas.ShowError(errorText(ex));
+    }
+}
+
 } // namespace
 
 TPaintBox::TPaintBox(TfrmCanvas* canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas) {
@@ -523,15 +535,17 @@ TGestureContext TfrmCanvas::GestureContext() const {
 
 void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
                              int y) {
-    if (button == Qt::RightButton) {
-        // Opening the pop-up ends any gesture; a stroke is finished where it got to.
-        if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
-        mnuPopup->popup(pb->mapToGlobal(QPoint(x, y)));
-        return;
-    }
-    if (button != Qt::LeftButton) return;
-    ApplyUpdate(m_gestures.Press(x, y, GestureContext()));
-    // The select tool, the click eraser and move-all start here once their engines join.
+    guardedEvent(*this, [&] {
+        if (button == Qt::RightButton) {
+            // Opening the pop-up ends any gesture; a stroke is finished where it got to.
+            if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
+            mnuPopup->popup(pb->mapToGlobal(QPoint(x, y)));
+            return;
+        }
+        if (button != Qt::LeftButton) return;
+        ApplyUpdate(m_gestures.Press(x, y, GestureContext()));
+        // The select tool, the click eraser and move-all start here once their engines join.
+    });
 }
 
 void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
@@ -561,12 +575,12 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
         // The selection frame's hover test joins here with the selection.
         return;
     }
-    ApplyUpdate(m_gestures.Move(x, y, GestureContext()));
+    guardedEvent(*this, [&] { ApplyUpdate(m_gestures.Move(x, y, GestureContext())); });
 }
 
 void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !State.Drawing) return;
-    ApplyUpdate(m_gestures.Release(x, y, GestureContext()));
+    guardedEvent(*this, [&] { ApplyUpdate(m_gestures.Release(x, y, GestureContext())); });
 }
 
 bool TfrmCanvas::pbDragOver(QObject* source) const {
@@ -620,7 +634,6 @@ void TfrmCanvas::createPopup() {
         a->setVisible(item.Shown);
         a->setEnabled(false);
     }
-    mnuPopup->setAccessibleName(QStringLiteral("mnuPopup"));
     connect(mnuPopup, &QMenu::aboutToShow, this, &TfrmCanvas::mnuPopupPopup);
 }
 

@@ -397,15 +397,17 @@ TCanvasUpdate TGestures::freePenMove(int x, int y, const TGestureContext& ctx) {
         return upd;
     }
     if (m_layer.isNull()) return upd;
-    {
+    if (m_layerSegments == 0) {
+        // Flat at the start.
         QPainter g(&m_layer);
         g.setRenderHint(QPainter::Antialiasing, true);
-        // Flat at the start; every later piece's round start is the round join with the piece
-        // before it.
-        QPen pen = m_layerPen;
-        if (m_layerSegments > 0) pen.setCapStyle(Qt::RoundCap);
-        g.setPen(pen);
-        if (m_prev != p || m_layerSegments > 0) drawSegment(g, m_prev, p);
+        g.setPen(m_layerPen);
+        if (m_prev != p) g.drawLine(QLineF(m_prev, p));
+    } else {
+        // Every later piece is a capsule: its round start is the round join with the piece
+        // before it. The layer is opaque, so overlaps do not darken.
+        const TRasterTarget layer{m_layer.bits(), m_layer.bytesPerLine(), m_layer.rect(), {}};
+        BlendCapsule(layer, m_prev, p, m_layerPen.widthF() / 2, m_layerPen.color());
     }
     const int reach = int(std::ceil(m_layerPen.widthF() / 2)) + 2;
     const QRect piece = QRect(m_prev, p).normalized().adjusted(-reach, -reach, reach, reach);
@@ -494,6 +496,7 @@ TCanvasUpdate TGestures::brushPress(int x, int y, const TGestureContext& ctx) {
     m_speedWidth = 0.3f * float(m_state.PenWidth);
     const float firstWidth = 0.3f * m_speedWidth;
     m_brushPen = QPen(BgrColor(m_color), firstWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    m_brushTarget = RasterTargetOf(m_surface.NoteGraphics());
     m_prev = p;
     m_surface.Spline().StartAt(x, y);
     // The press point carries the width its first segment is drawn with, so the stroke drawn
@@ -541,10 +544,15 @@ TCanvasUpdate TGestures::brushMove(int x, int y, const TGestureContext& ctx) {
     const TFloatPoint s = m_surface.Spline().AddPoint(x, y);
     const QPoint cur(RoundHalfEven(s.X), RoundHalfEven(s.Y));
     m_lastSegmentLength = std::hypot(double(cur.x() - m_prev.x()), double(cur.y() - m_prev.y()));
-    QPainter& g = m_surface.NoteGraphics();
-    g.setPen(m_brushPen);
-    g.setBrush(Qt::NoBrush);
-    drawSegment(g, m_prev, cur);
+    if (m_brushTarget) {
+        // A round-capped piece is a capsule; blended directly it costs a fraction of a stroke.
+        BlendCapsule(*m_brushTarget, m_prev, cur, m_brushPen.widthF() / 2, m_brushPen.color());
+    } else {
+        QPainter& g = m_surface.NoteGraphics();
+        g.setPen(m_brushPen);
+        g.setBrush(Qt::NoBrush);
+        drawSegment(g, m_prev, cur);
+    }
     const int reach = int(std::ceil(m_brushPen.widthF() / 2)) + 2;
     const QRect piece = QRect(m_prev, cur).normalized().adjusted(-reach, -reach, reach, reach);
     m_brushPen.setWidthF(m_speedWidth);

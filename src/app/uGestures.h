@@ -10,6 +10,7 @@
 #include "uCanvasUpdate.h"
 #include "uDocument.h"
 #include "uNoteSurface.h"
+#include "uStrokeRaster.h"
 
 #include <QImage>
 #include <QPainter>
@@ -161,6 +162,8 @@ private:
     double m_lastSegmentLength = 0;
     uint32_t m_lastPressure = 0;
     QPen m_brushPen;
+    // NoteBitmap's pixels when the brush's round pieces can be blended there directly.
+    std::optional<TRasterTarget> m_brushTarget;
     std::vector<uint32_t> m_packets;
 };
 

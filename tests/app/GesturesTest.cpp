@@ -529,3 +529,48 @@ TEST_F(GesturesTest, AutomaticColourIsResolvedAtThePress) {
     drag(canvas, {100, 100}, {200, 100}, 3);
     EXPECT_EQ(last().Color, 0x000000u) << "black on the white note";
 }
+
+namespace {
+// A tablet whose queue the test fills.
+struct TFakeTablet : TPacketSource {
+    std::vector<uint32_t> Queue;
+    int GetPackets(std::vector<uint32_t>& out, int max) override {
+        const int n = std::min<int>(max, int(Queue.size()));
+        out.insert(out.end(), Queue.begin(), Queue.begin() + n);
+        Queue.erase(Queue.begin(), Queue.begin() + n);
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(GesturesTest, StylusBrushStrokesFollowThePressure) {
+    TFakeTablet tablet;
+    canvas.Gestures().Tablet = &tablet;
+    useTool(tlBrushPen);
+    canvas.State.PenWidth = 4;
+
+    // Without packets at the press the stroke is a mouse stroke.
+    drag(canvas, {100, 100}, {200, 100}, 2);
+    EXPECT_EQ(last().UsedPressure, 0);
+
+    tablet.Queue = {300};
+    press(canvas, {100, 200});
+    EXPECT_TRUE(canvas.Gestures().StylusDown());
+    EXPECT_TRUE(tablet.Queue.empty()) << "the press takes the queued packets";
+    tablet.Queue = {512};
+    move(canvas, {120, 200});
+    tablet.Queue = {0, 2048}; // a zero pressure keeps the last one
+    move(canvas, {140, 200});
+    release(canvas, {160, 200});
+    const TDrawObj& o = last();
+    EXPECT_EQ(o.UsedPressure, 1);
+    EXPECT_FALSE(canvas.Gestures().StylusDown());
+    const std::vector<TPoints> pts = pointsOf(o.Id);
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_NEAR(pts[1].PressureWidth, 4.2, 1e-9);
+    EXPECT_NEAR(pts[2].PressureWidth, 4.2, 1e-9);
+    EXPECT_NEAR(pts[3].PressureWidth, 16.8, 1e-9) << "stored as given; drawn capped at 8.4";
+    EXPECT_EQ(pts[4].Phase, phUp);
+    EXPECT_FALSE(isWhite(canvas.NoteBitmap().pixel(125, 201)));
+    canvas.Gestures().Tablet = nullptr;
+}
