@@ -332,18 +332,25 @@ void TfrmCanvas::ZoomToRect(const QRect& rect) {
 }
 
 void TfrmCanvas::ApplyZoomResult(const TZoomResult& r) {
+    // While magnified the bars are shown. At 100 % they go before the paint box takes its new
+    // size: the scroll box measures that size against its viewport as it stands, and a viewport
+    // still narrowed by the bars would keep them. Afterwards they come back only as needed (a
+    // note made on a larger screen).
+    const auto barPolicy = [&](bool shown) {
+        return shown && State.ZoomFactor != 1.0f ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    };
+    if (r.Applied) {
+        sb->setHorizontalScrollBarPolicy(barPolicy(r.ScrollBars.Horizontal));
+        sb->setVerticalScrollBarPolicy(barPolicy(r.ScrollBars.Vertical));
+    }
     if (r.Applied || !r.Message.isEmpty()) {
         // A new bitmap (or the old one put back): the live pens are bound to it again.
         m_notes.BindSurfaces();
         pb->resize(m_note.size());
     }
-    if (r.Applied) {
-        // While magnified both bars are shown. At 100 % the note fits the window and no bar is
-        // needed; a note made on a larger screen still gets the bars that reach all of it.
-        const Qt::ScrollBarPolicy policy =
-            State.ZoomFactor != 1.0f ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
-        sb->setHorizontalScrollBarPolicy(r.ScrollBars.Horizontal ? policy : Qt::ScrollBarAsNeeded);
-        sb->setVerticalScrollBarPolicy(r.ScrollBars.Vertical ? policy : Qt::ScrollBarAsNeeded);
+    if (r.Applied && State.ZoomFactor == 1.0f) {
+        sb->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        sb->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     if (r.Navigator == TNaviAction::Close) delete m_navi.data();
     if (r.ScrollTo) {

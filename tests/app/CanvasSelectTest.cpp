@@ -413,6 +413,10 @@ TEST_F(CanvasSelectTest, PagingAndNewNotesLeaveTheZoomFirst) {
     EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.Navi(), nullptr);
     EXPECT_EQ(canvas.NoteBitmap().size(), base);
+    // The note fits the window again: no scroll bar, nothing scrolled away.
+    EXPECT_FALSE(canvas.sb->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas.sb->verticalScrollBar()->isVisible());
+    EXPECT_EQ(canvas.sb->verticalScrollBar()->value(), 0);
     // The zoom reset is logged before the note change, and note 2 was cached unmagnified.
     const auto& list = doc().ObjectList;
     ASSERT_GE(list.size(), 2u);
