@@ -257,6 +257,7 @@ void TfrmCanvas::closeEvent(QCloseEvent* e) {
             return;
         }
     }
+    CanvasClosed();
     e->accept();
 }
 

@@ -268,10 +268,12 @@ private:
     void PlaceNavi();
     void NaviScrollRequested(int horizontal, int vertical);
     void MarkDocumentChanged();
+    void CanvasClosed();
     TSelection m_sel{m_doc};
     TZoom m_zoom{m_doc, m_note, m_sel, State};
     QPointer<TfrmNavi> m_navi;
-    bool m_naviScrolling = false;    // the navigator's drag sets the scroll bars
+    bool m_naviScrolling = false; // the navigator's drag sets the scroll bars
+    bool m_canvasClosed = false;
     int m_selectionTool = tlFreePen; // the tool the selection was last kept for
 };
 

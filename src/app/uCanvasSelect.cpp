@@ -392,7 +392,7 @@ void TfrmCanvas::ShowNavi() {
     if (!m_navi) {
         m_navi = new TfrmNavi(this);
         m_navi->ViewSource = [this] { return NaviView(); };
-        m_navi->ZoomSource = [this] { return State.ZoomFactor; };
+        m_navi->ZoomSource = [this] { return m_canvasClosed ? 1.0f : State.ZoomFactor; };
         connect(m_navi, &TfrmNavi::scrollRequested, this, &TfrmCanvas::NaviScrollRequested);
     }
     m_navi->BuildThumbnail(m_note.NoteBitmap(), m_note.NoteBitmap().rect());
@@ -405,6 +405,14 @@ void TfrmCanvas::PlaceNavi() {
     const int bottomBar = m_chrome && m_chrome->pnlTopBottom ? m_chrome->pnlTopBottom->height() : 0;
     const int sideBar = m_chrome && m_chrome->pnlLeftRight ? m_chrome->pnlLeftRight->width() : 0;
     m_navi->PlaceFor(State.ToolbarPosition, geometry(), bottomBar, sideBar);
+}
+
+// The navigator refuses to close while the note is magnified. With the canvas closed it goes
+// too: the application's quit closes every window and would stop at a refusing navigator,
+// leaving a process behind that shows nothing but the navigator.
+void TfrmCanvas::CanvasClosed() {
+    m_canvasClosed = true;
+    if (m_navi) m_navi->close();
 }
 
 void TfrmCanvas::NaviScrollRequested(int horizontal, int vertical) {

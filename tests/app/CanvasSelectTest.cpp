@@ -511,3 +511,13 @@ TEST_F(CanvasSelectTest, MoveAllShowsNoFrameAndLeavesNoSelectionBehind) {
     tools().SelectTool(tlLine);
     EXPECT_TRUE(canvas.Selection().Empty());
 }
+
+TEST_F(CanvasSelectTest, ClosingTheCanvasWhileZoomedClosesTheNavigatorToo) {
+    canvas.ZoomCommand(zcZoomTo300);
+    ASSERT_NE(canvas.Navi(), nullptr);
+    EXPECT_FALSE(canvas.Navi()->close()); // alone it stays while magnified
+    canvas.State.ModifiedFlag = false;
+    ASSERT_TRUE(canvas.close());
+    ASSERT_NE(canvas.Navi(), nullptr);
+    EXPECT_FALSE(canvas.Navi()->isVisible());
+}
