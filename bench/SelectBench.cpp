@@ -1,6 +1,7 @@
 // Selection, eraser and zoom on a 1920 x 1080 note: the hit test of a click that finds nothing,
 // the area eraser, and the re-render of a note zoomed to 400 %.
 #include "uEraser.h"
+#include "uNaviGeometry.h"
 #include "uSelection.h"
 #include "uZoom.h"
 
@@ -199,3 +200,15 @@ static void BM_ApplyZoom400(benchmark::State& state) {
     state.counters["width"] = note.size().width();
 }
 BENCHMARK(BM_ApplyZoom400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Goal: well under the zoom's own render. The navigator's thumbnails of a 400 % note of a
+// 1920 x 1080 screen (7680 x 4320, every pixel averaged into 160 x 90), made at every zoom step.
+static void BM_NaviThumbnails400(benchmark::State& state) {
+    QImage note(kW * 4, kH * 4, QImage::Format_ARGB32_Premultiplied);
+    note.fill(QColor(255, 255, 250));
+    for (auto _ : state) {
+        const TNaviThumbnails t = MakeThumbnails(note, FitThumbnail(NaviPictureSize, note.rect()));
+        benchmark::DoNotOptimize(t.Grey.constBits());
+    }
+}
+BENCHMARK(BM_NaviThumbnails400)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -142,6 +142,7 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     layout->addWidget(sb);
 
     createPopup();
+    ConnectSelection();
 }
 
 TfrmCanvas::~TfrmCanvas() {
@@ -162,6 +163,7 @@ void TfrmCanvas::CreateNoteBitmap(QSize size, const QColor& fill) {
     m_note.create(size, fill);
     m_notes.BindSurfaces();
     pb->resize(size);
+    NoteLoaded();
 }
 
 void TfrmCanvas::showEvent(QShowEvent* e) {
@@ -267,6 +269,7 @@ void TfrmCanvas::closeEvent(QCloseEvent* e) {
             return;
         }
     }
+    CanvasClosed();
     e->accept();
 }
 
@@ -497,6 +500,7 @@ void TfrmCanvas::pbPaint(QPainter& p, const QRect& dirty) {
         m_gestures.PaintOverlay(p, dirty);
         p.restore();
     }
+    PaintSelection(p);
 }
 
 TRenderParams TfrmCanvas::RenderParams() const {
@@ -533,8 +537,8 @@ TGestureContext TfrmCanvas::GestureContext() const {
     return c;
 }
 
-void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x,
-                             int y) {
+void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons,
+                             Qt::KeyboardModifiers modifiers, int x, int y) {
     guardedEvent(*this, [&] {
         if (button == Qt::RightButton) {
             // Opening the pop-up ends any gesture; a stroke is finished where it got to.
@@ -544,7 +548,7 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::Keybo
         }
         if (button != Qt::LeftButton) return;
         ApplyUpdate(m_gestures.Press(x, y, GestureContext()));
-        // The select tool, the click eraser and move-all start here once their engines join.
+        SelectionPress(modifiers, x, y);
     });
 }
 
@@ -552,6 +556,7 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
                              int y) {
     // The floating palette's hover behaviour joins here with the palette.
     if (!State.Drawing || buttons != Qt::LeftButton || modifiers != Qt::NoModifier) {
+        if (SelectionHover(x, y)) return;
         if (m_hoverTool != State.CurrentTool) {
             m_hoverTool = State.CurrentTool;
             switch (PointerShapeFor(State.CurrentTool)) {
@@ -572,15 +577,20 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
                 break;
             }
         }
-        // The selection frame's hover test joins here with the selection.
         return;
     }
-    guardedEvent(*this, [&] { ApplyUpdate(m_gestures.Move(x, y, GestureContext())); });
+    guardedEvent(*this, [&] {
+        ApplyUpdate(m_gestures.Move(x, y, GestureContext()));
+        SelectionMove(x, y);
+    });
 }
 
 void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !State.Drawing) return;
-    guardedEvent(*this, [&] { ApplyUpdate(m_gestures.Release(x, y, GestureContext())); });
+    guardedEvent(*this, [&] {
+        ApplyUpdate(m_gestures.Release(x, y, GestureContext()));
+        SelectionRelease(x, y);
+    });
 }
 
 bool TfrmCanvas::pbDragOver(QObject* source) const {
@@ -638,6 +648,7 @@ void TfrmCanvas::createPopup() {
 }
 
 void TfrmCanvas::mnuPopupPopup() {
+    PopupOpening();
     State.Drawing = false;
     bool noteHasObjects = false;
     m_doc.ForEachVisible(State.CurrentNote, [&](const TDrawObj& o) {
@@ -690,8 +701,10 @@ bool TfrmCanvas::runNoteCommand(bool hourglass, Fn&& command) {
 }
 
 bool TfrmCanvas::NewDocument(const QString& projectName) {
-    const bool ok = runNoteCommand(
-        true, [&] { return m_notes.NewDocument(projectName, size(), AppendContext()); });
+    const bool ok = runNoteCommand(true, [&] {
+        LeaveZoom();
+        return m_notes.NewDocument(projectName, size(), AppendContext());
+    });
     if (ok) emit documentReset(!projectName.isEmpty());
     return ok;
 }
@@ -729,6 +742,7 @@ bool TfrmCanvas::RepaintBlankNotes() {
 
 void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
     if (u.BitmapReplaced) pb->resize(m_note.size());
+    if (u.BitmapReplaced) NoteLoaded();
     if (u.ScrollTop) sb->verticalScrollBar()->setValue(0);
     if (u.Rebuild) RebuildCurrentNote();
     if (u.ShowWhole) {

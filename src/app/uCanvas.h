@@ -11,12 +11,15 @@
 #include "uDocument.h"
 #include "uGestures.h"
 #include "uInstanceMessage.h"
+#include "uNavi.h"
 #include "uNoteSurface.h"
 #include "uNotes.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
+#include "uSelection.h"
 #include "uSettings.h"
 #include "uToolState.h"
+#include "uZoom.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -170,6 +173,25 @@ public:
 
     static TScreenLayout CurrentScreens();
 
+    // --- selection, clipboard, erasers, zoom and the navigator (uCanvasSelect.cpp) ---
+    TSelection& Selection() { return m_sel; }
+    TZoom& Zoom() { return m_zoom; }
+    // The navigator; it exists only while the note is magnified.
+    TfrmNavi* Navi() const { return m_navi; }
+    // The zoom command, codes 1-7 (TZoomCode), with what its result asks of the window.
+    void ZoomCommand(int code);
+    // Code 4 when the note is magnified, nothing at 100 %: for the commands that start from an
+    // unmagnified note (paging, a new note or document, the settings, a recording). Code 4
+    // itself always renders the note anew and logs a zoom event.
+    void LeaveZoom();
+    // The object pop-up's commands.
+    void mnuCutClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuDeleteClick();
+    void mnuSelectAllClick();
+    void mnuResetClick();
+
 signals:
     void startupFinished();
     // For the tool chrome and the other windows, which connect to these.
@@ -223,6 +245,36 @@ private:
     TToolState m_tools{State};
     TToolChrome* m_chrome = nullptr;
     bool m_closeConfirmed = false;
+
+    // --- selection, clipboard, erasers, zoom and the navigator (uCanvasSelect.cpp) ---
+    void ConnectSelection();
+    void SelectionPress(Qt::KeyboardModifiers modifiers, int x, int y);
+    bool SelectionHover(int x, int y);
+    void SelectionMove(int x, int y);
+    void SelectionRelease(int x, int y);
+    void PaintSelection(QPainter& p);
+    void PopupOpening();
+    void ApplySelResult(const TSelResult& r);
+    void SelectObject(int id);
+    bool EraseAllNow();
+    void EraseRegion(const QRect& region);
+    void ZoomToRect(const QRect& rect);
+    TZoomEnv ZoomEnv() const;
+    TZoomHost ZoomHost();
+    void ApplyZoomResult(const TZoomResult& r);
+    void NoteLoaded();
+    TNaviView NaviView() const;
+    void ShowNavi();
+    void PlaceNavi();
+    void NaviScrollRequested(int horizontal, int vertical);
+    void MarkDocumentChanged();
+    void CanvasClosed();
+    TSelection m_sel{m_doc};
+    TZoom m_zoom{m_doc, m_note, m_sel, State};
+    QPointer<TfrmNavi> m_navi;
+    bool m_naviScrolling = false; // the navigator's drag sets the scroll bars
+    bool m_canvasClosed = false;
+    int m_selectionTool = tlFreePen; // the tool the selection was last kept for
 };
 
 } // namespace tavlo

@@ -17,7 +17,7 @@ void TfrmCanvas::PlaceToolChrome() {
         else
             Refresh(false, false);
     });
-    connect(&m_tools, &TToolState::selectionCleared, this, [this] { m_doc.SelectionList.clear(); });
+    connect(&m_tools, &TToolState::selectionCleared, this, [this] { m_sel.ClearSelection(); });
     connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](int pos) {
         Settings.ToolPos = pos;
         m_note.endGraphics(); // the note's drawing context is made anew at its next use

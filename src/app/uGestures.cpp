@@ -117,6 +117,13 @@ QString copyPicture(const QString& source, const QString& workFolder) {
     throw std::runtime_error("No free name for the picture in the work folder.");
 }
 
+// The rectangle with the two drag points as its top-left and bottom-right corners, whichever way
+// it was dragged. (QRect::normalized moves both corners of a reversed rectangle in by a pixel.)
+QRect spanOf(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void drawSegment(QPainter& g, QPointF a, QPointF b) {
     if (a == b)
         g.drawPoint(a);
@@ -312,9 +319,9 @@ TCanvasUpdate TGestures::Release(int x, int y, const TGestureContext& ctx) {
         m_bandShown = false;
         if (m_tool == tlZoomRect) {
             m_dragEnd = QPoint(x, y);
-            upd.ZoomRect = QRect(m_dragStart, m_dragEnd).normalized();
+            upd.ZoomRect = spanOf(m_dragStart, m_dragEnd);
         } else {
-            upd.EraseRegion = QRect(m_dragStart, m_dragEnd).normalized();
+            upd.EraseRegion = spanOf(m_dragStart, m_dragEnd);
         }
         break;
     }

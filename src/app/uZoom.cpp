@@ -34,6 +34,16 @@ void TZoom::selectTool(const TZoomHost& host, int tool) {
         m_state.CurrentTool = tool;
 }
 
+void TZoom::setButtonTag(const TZoomHost& host, TZoomResult& r, int tag) {
+    m_buttonTag = r.ButtonTag = tag;
+    if (host.SetButtonTag) host.SetButtonTag(tag);
+}
+
+void TZoom::zoomInPictures(const TZoomHost& host, TZoomResult& r) {
+    r.ZoomInPictures = true;
+    if (host.LoadZoomInPictures) host.LoadZoomInPictures();
+}
+
 void TZoom::saveTool() {
     m_state.PreviousTool = m_state.CurrentTool;
 }
@@ -51,11 +61,12 @@ TScrollBars TZoom::SetZoom(float z, const TZoomEnv& env) {
 
 bool TZoom::resizeNote(QSize size, const TRenderParams& render) {
     if (size.isEmpty()) return false;
-    const QSize before = m_note.size();
+    // Held (shared, not copied) until the new bitmap exists: a size that cannot be allocated
+    // leaves the note as it was shown, not a blank sheet of the old size.
+    const QImage before = m_note.NoteBitmap();
     m_note.create(size, TColorToQColor(render.NoteColor));
     if (m_note.isNull()) {
-        // Too large to allocate: the note stays at the size it had.
-        if (!before.isEmpty()) m_note.create(before, TColorToQColor(render.NoteColor));
+        if (!before.isNull()) m_note.assign(before);
         return false;
     }
     TRenderParams params = render;
@@ -98,7 +109,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
     const float old = m_state.ZoomFactor;
     switch (code) {
     case zcZoomIn: {
-        m_buttonTag = r.ButtonTag = ztZoomIn;
+        setButtonTag(host, r, ztZoomIn);
         saveTool();
         selectTool(host, tlZoomIn);
         r.ScrollBars = SetZoom(old * ZoomStepIn, env);
@@ -110,7 +121,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         if (!ok) {
             r.Message = LangText("Messages", 126);
             r.ScrollBars = SetZoom(old, env);
-            m_buttonTag = r.ButtonTag = ztZoomOut; // the next click zooms out
+            setButtonTag(host, r, ztZoomOut); // the next click zooms out
             selectTool(host, m_state.PreviousTool);
             return r;
         }
@@ -124,7 +135,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         if (!(old > 1.0f)) return r;
         SetZoom(old * ZoomStepOut, env);
         if (m_state.ZoomFactor >= 1.0f) {
-            m_buttonTag = r.ButtonTag = ztZoomOut;
+            setButtonTag(host, r, ztZoomOut);
             saveTool();
             selectTool(host, tlZoomOut);
             m_sel.ClearSelection();
@@ -142,7 +153,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         }
         SetZoom(1.0f, env);
         saveTool();
-        m_buttonTag = r.ButtonTag = ztZoomIn;
+        setButtonTag(host, r, ztZoomIn);
         r.Navigator = TNaviAction::Close;
         selectTool(host, tlZoomIn);
         m_sel.ClearSelection();
@@ -154,7 +165,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         return r;
     }
     case zcZoomRectMode:
-        m_buttonTag = r.ButtonTag = ztZoomRect;
+        setButtonTag(host, r, ztZoomRect);
         saveTool();
         selectTool(host, tlZoomRect);
         return r;
@@ -166,7 +177,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         m_sel.ClearSelection();
         ApplyZoom(env.Render);
         applied(r, env);
-        r.ZoomInPictures = true;
+        zoomInPictures(host, r);
         selectTool(host, m_state.PreviousTool);
         LogZoom(afterZoom(env));
         return r;
@@ -186,7 +197,7 @@ TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& h
         applied(r, env);
         LogZoom(afterZoom(env));
         r.Navigator = TNaviAction::Show;
-        r.ZoomInPictures = true;
+        zoomInPictures(host, r);
         selectTool(host, m_state.PreviousTool);
         return r;
     }

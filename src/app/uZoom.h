@@ -82,6 +82,11 @@ struct TZoomHost {
     // The tool selector: makes the tool current and updates every picture. Without one the
     // engine sets CurrentTool itself.
     std::function<void(int tool)> SelectTool;
+    // The zoom buttons, changed at the step of the command that changes them: before the saved
+    // tool is selected again, whose selection shows the family of the buttons' new Tag. The
+    // result's ButtonTag and ZoomInPictures repeat what was done through these.
+    std::function<void(int tag)> SetButtonTag;
+    std::function<void()> LoadZoomInPictures;
 };
 
 struct TZoomResult {
@@ -136,6 +141,8 @@ public:
 
 private:
     void selectTool(const TZoomHost& host, int tool);
+    void setButtonTag(const TZoomHost& host, TZoomResult& r, int tag);
+    void zoomInPictures(const TZoomHost& host, TZoomResult& r);
     void saveTool();
     TAppendContext afterZoom(const TZoomEnv& env) const;
     bool resizeNote(QSize size, const TRenderParams& render);

@@ -33,7 +33,10 @@ QImage GreyThumbnail(const QImage& colour) {
 TNaviThumbnails MakeThumbnails(const QImage& note, QSize picture) {
     TNaviThumbnails t;
     if (note.isNull() || picture.isEmpty()) return t;
-    t.Thumb = note.scaled(picture, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The note shrinks by 10 to 100 times: each thumbnail pixel is the average of the note pixels
+    // it covers (a box filter, as a draft resampler does when it shrinks). Picking one note pixel
+    // per thumbnail pixel instead would drop nearly every pen stroke from the picture.
+    t.Thumb = note.scaled(picture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     t.Colour = QImage(picture, QImage::Format_RGB32);
     t.Colour.fill(Qt::white);
     {

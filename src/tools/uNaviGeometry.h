@@ -28,7 +28,7 @@ QSize FitThumbnail(QSize design, const QRect& rect);
 QImage GreyThumbnail(const QImage& colour);
 
 struct TNaviThumbnails {
-    QImage Thumb;  // the note stretched to the picture size (draft resampling), 32-bit
+    QImage Thumb;  // the note shrunk to the picture size (pixels averaged), 32-bit
     QImage Colour; // the same, opaque 24-bit colour
     QImage Grey;   // GreyThumbnail of Colour
 };

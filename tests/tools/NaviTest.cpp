@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tavlo;
@@ -41,6 +42,24 @@ TEST(Navi, GreyIsADarkenedSumNotALuminance) {
     const QImage grey = GreyThumbnail(colour);
     for (size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(grey.pixel(int(i), 0), qRgb(rows[i].grey, rows[i].grey, rows[i].grey)) << i;
+}
+
+TEST(Navi, ThinStrokesStayInTheThumbnail) {
+    // A 200 % note of a 1920 x 1080 screen with a 3 px pen line across it: 24 note rows go into
+    // one thumbnail row, and the line must still darken its row.
+    QImage note(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    note.fill(Qt::white);
+    {
+        QPainter g(&note);
+        g.fillRect(0, 1001, 3840, 3, Qt::black);
+    }
+    const TNaviThumbnails t = MakeThumbnails(note, {160, 90});
+    ASSERT_EQ(t.Colour.size(), QSize(160, 90));
+    int darkest = 255;
+    for (int y = 0; y < 90; ++y)
+        darkest = std::min(darkest, qRed(t.Colour.pixel(80, y)));
+    EXPECT_LT(darkest, 240);
+    EXPECT_EQ(t.Colour.pixel(80, 10), qRgb(255, 255, 255));
 }
 
 TEST(Navi, PictureSizeAndPlacement) {
