@@ -348,7 +348,8 @@ void TfrmFloatMain::popupMenu(QPoint globalPos) {
 }
 
 TPaletteLowered::TPaletteLowered(TfrmFloatMain* palette) {
-    if (!palette || !palette->isVisible()) return;
+    // Inside another modal dialog the palette is lowered already; that dialog raises it again.
+    if (!palette || !palette->isVisible() || !palette->IsTopmost()) return;
     m_palette = palette;
     m_palette->SetPaletteTopmost(false);
 }
