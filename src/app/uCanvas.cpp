@@ -260,6 +260,7 @@ void TfrmCanvas::closeEvent(QCloseEvent* e) {
         }
         if (!goOn) {
             e->ignore();
+            ReshowPalette();
             return;
         }
     }

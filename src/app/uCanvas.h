@@ -245,6 +245,9 @@ public:
     void SetSaveEnabled(bool on);
     // Return from playback: the record palette closes.
     void ClosePaletteRec();
+    // A quit the teacher cancelled (the save question) may have closed the palette before it
+    // reached the canvas: it comes back.
+    void ReshowPalette();
     // Main-menu and palette-menu commands.
     void mnuConfigClick();
     void mnuVkClick();

@@ -214,6 +214,11 @@ void TfrmCanvas::ClosePaletteRec() {
     if (m_palettes) m_palettes->Rec->hide();
 }
 
+void TfrmCanvas::ReshowPalette() {
+    if (!m_palettes || State.ToolbarPosition != 5 || m_palettes->Main->isVisible()) return;
+    m_palettes->Main->ShowFloating(QPoint(Settings.FloatingX, Settings.FloatingY), paletteScreen());
+}
+
 void TfrmCanvas::mnuVkClick() {
     QString error;
     if (!StartScreenKeyboard(&error)) AskDialog(error, mtWarning, mbOK);

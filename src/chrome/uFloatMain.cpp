@@ -292,8 +292,13 @@ void TfrmFloatMain::moveEvent(QMoveEvent* e) {
 
 void TfrmFloatMain::closeEvent(QCloseEvent* e) {
     // The palette is the teacher's only toolbar while it is shown: the window manager's close
-    // is refused. The program destroys it at exit.
-    e->ignore();
+    // (a spontaneous event) is refused. The application's own closing of every window when it
+    // quits (the last window closed, a termination signal) comes unspontaneous and must go
+    // through, or a shown palette would keep the program from ever ending.
+    if (e->spontaneous())
+        e->ignore();
+    else
+        e->accept();
 }
 
 void TfrmFloatMain::imgMainMouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos) {

@@ -186,6 +186,24 @@ TEST_F(CanvasPalette, AFirstStartFloatsThePaletteWithTheTools) {
     EXPECT_EQ(p().Pen->btnMoveAll->hint(), "Extended Note"); // a plain note can move
 }
 
+// Closing the canvas ends the program: the application closes every window as it quits, and
+// the palette, which refuses only the window manager's close, lets it.
+TEST_F(CanvasPalette, QuittingClosesThePaletteUnlessTheTeacherCancels) {
+    EXPECT_TRUE(main()->close());
+    EXPECT_FALSE(main()->isVisible());
+
+    // The quit reached the palette first and the teacher then kept the unsaved work.
+    canvas->State.ModifiedFlag = true;
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(canvas->close());
+    EXPECT_TRUE(canvas->isVisible());
+    EXPECT_TRUE(main()->isVisible());
+    canvas->State.ModifiedFlag = false;
+}
+
 // Each click in order, on what the earlier ones left.
 TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
     int erases = 0;
