@@ -211,6 +211,9 @@ void TfrmFloatMain::sectorClicked(TSector sector) {
     if (TFloatSubPalette* sub = SubPalette(sector)) {
         sub->move(pos() - QPoint(kSubPaletteOffset, kSubPaletteOffset));
         sub->show();
+        // The rings of the sub-palettes lie over each other; the one just asked for must take
+        // the clicks, also when it was open already under another.
+        sub->raise();
     }
     HighlightSector(sector);
     switch (sector) {
