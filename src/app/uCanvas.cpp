@@ -1,5 +1,6 @@
 #include "uCanvas.h"
 
+#include "uFloatMain.h"
 #include "uHelpers.h"
 #include "uLang.h"
 #include "uPictures.h"
@@ -45,6 +46,11 @@ void guarded(Fn&& fn) {
 
 void setTopmost(QWidget* w, bool on) {
     if (!w || !w->isVisible()) return;
+    // The palette changes its layer without being hidden and shown again, sub-palettes too.
+    if (auto* palette = qobject_cast<TfrmFloatMain*>(w)) {
+        palette->SetPaletteTopmost(on);
+        return;
+    }
     w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     w->show(); // changing the flags hides the window
 }
@@ -202,6 +208,8 @@ void TfrmCanvas::FormShow() {
         splash->show();
         QApplication::processEvents();
 
+        CreateFloatingPalettes();
+
         const QRect bounds = CanvasBounds(screens, Settings.UseDual);
         setGeometry(bounds);
 
@@ -266,6 +274,7 @@ void TfrmCanvas::closeEvent(QCloseEvent* e) {
         }
         if (!goOn) {
             e->ignore();
+            ReshowPalette();
             return;
         }
     }
@@ -369,7 +378,7 @@ void TfrmCanvas::PageFolderReceived(const QString& folder) {
 
 void TfrmCanvas::PlaybackReturned() {
     if (x() != kParkedForPlayback) return;
-    // The recording palette closes here once recording exists in this program.
+    ClosePaletteRec();
     move(0, y());
     show();
     switch (State.ToolbarPosition) {
@@ -390,7 +399,10 @@ void TfrmCanvas::PlaybackReturned() {
 
 int TfrmCanvas::AskDialog(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     QPointer<QWidget> palette;
-    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible()) {
+    // A dialog over another modal dialog (the settings) finds the palette lowered already and
+    // leaves raising it to that dialog's owner.
+    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible() &&
+        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         palette = m_floatMain;
         setTopmost(palette, false);
     }
@@ -554,7 +566,7 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons,
 
 void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
                              int y) {
-    // The floating palette's hover behaviour joins here with the palette.
+    PalettePointerMoved();
     if (!State.Drawing || buttons != Qt::LeftButton || modifiers != Qt::NoModifier) {
         if (SelectionHover(x, y)) return;
         if (m_hoverTool != State.CurrentTool) {

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QScrollArea;
@@ -38,6 +39,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 class TfrmCanvas;
 class TToolChrome;
+struct TFloatPalettes;
 
 // The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box and hands its
 // pointer and drop events to the canvas's handlers.
@@ -275,6 +277,44 @@ private:
     bool m_naviScrolling = false; // the navigator's drag sets the scroll bars
     bool m_canvasClosed = false;
     int m_selectionTool = tlFreePen; // the tool the selection was last kept for
+    // --- floating palette and settings dialog (uCanvasPalette.cpp) ---
+public:
+    // The eight palette windows; null before start-up step 11.
+    TFloatPalettes* Palettes() const { return m_palettes.get(); }
+    // Start-up steps 11 and 12: the palette windows made and connected to the tool state and
+    // the commands, the main palette put at the saved floating position.
+    void CreateFloatingPalettes();
+    // Any pointer move over the paint box: at the floating position the sub-palettes close and
+    // the current tool's sector is highlighted.
+    void PalettePointerMoved();
+    // While a project file opens, the palette ignores sector and paging clicks.
+    void SetOpeningProject(bool on);
+    // The spotlight or the warp screen was shown (true) or closed: Spotlight and Blind are off
+    // in both menus while either is shown.
+    void SetPresentationToolShown(bool shown);
+    // "_Save" of both menus: on after a change, off after a save or an open.
+    void SetSaveEnabled(bool on);
+    // Return from playback: the record palette closes.
+    void ClosePaletteRec();
+    // A quit the teacher cancelled (the save question) may have closed the palette before it
+    // reached the canvas: it comes back.
+    void ReshowPalette();
+    // Main-menu and palette-menu commands.
+    void mnuConfigClick();
+    void mnuVkClick();
+    // The palette menu shows the main menu's enabling (commands that exist, a running lecture,
+    // the position in use, "_Save").
+    void UpdatePaletteMenu();
+
+private:
+    void connectPalettes();
+    void connectPaletteMenus();
+    void applyPaletteButton(const QString& name);
+    void applyPaletteCentre();
+    void applyPalettePosition(int pos);
+    QRect paletteScreen() const;
+    std::unique_ptr<TFloatPalettes> m_palettes;
+    int m_palettePosition = 0; // the position the palette was last placed for
 };
 
 } // namespace tavlo

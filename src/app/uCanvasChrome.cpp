@@ -19,7 +19,9 @@ void TfrmCanvas::PlaceToolChrome() {
     });
     connect(&m_tools, &TToolState::selectionCleared, this, [this] { m_sel.ClearSelection(); });
     connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](int pos) {
-        Settings.ToolPos = pos;
+        // Unchecked "store the toolbar position", the start position stays the one the settings
+        // dialog chose.
+        if (Settings.RememberToolPos) Settings.ToolPos = pos;
         m_note.endGraphics(); // the note's drawing context is made anew at its next use
         ShowRect(QRect(QPoint(0, 0), m_note.size()));
     });
@@ -28,6 +30,7 @@ void TfrmCanvas::PlaceToolChrome() {
         Settings.PenWidth = State.PenWidth;
     });
     m_chrome->setMenuCommand(QStringLiteral("mnuClose"), [this] { mnuCloseClick(); });
+    connectPaletteMenus();
 
     // Notes and paging.
     connect(&m_tools, &TToolState::newNoteRequested, this, [this](int paper) { AddNote(paper); });
@@ -40,12 +43,7 @@ void TfrmCanvas::PlaceToolChrome() {
     connect(this, &TfrmCanvas::penReset, this,
             [this] { m_tools.ResetForNewPresentation(State.PenColorIndex); });
 
-    // Until the floating palette exists, a floating toolbar position shows the bottom bar, so
-    // the teacher is never left without tools; the stored choice stays as it was.
-    const int savedToolPos = Settings.ToolPos;
-    const bool floating = Settings.ToolPos == 0 || Settings.ToolPos == 5;
-    m_tools.StartUp(floating && !m_floatMain ? 1 : Settings.ToolPos, Settings.PenColorIndex);
-    if (floating && !m_floatMain) Settings.ToolPos = savedToolPos;
+    m_tools.StartUp(Settings.ToolPos, Settings.PenColorIndex);
     UpdateNoteButtons();
 }
 

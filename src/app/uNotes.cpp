@@ -445,6 +445,19 @@ void TNotes::RebuildCache(const std::function<void(int, int)>& progress) {
     }
 }
 
+void TNotes::RenderCachedNote(int n) {
+    if (n < 1 || n > m_doc.NoteCount()) return;
+    QStringList& cache = m_doc.NoteCacheFiles;
+    while (cache.size() < n) {
+        const int missing = int(cache.size()) + 1;
+        const QString name = freeName(QString(), m_cacheFolder, {});
+        SaveBmp(renderNote(missing, m_surface.size()), QDir(m_cacheFolder).filePath(name));
+        cache.append(name);
+        if (missing == n) return;
+    }
+    SaveBmp(renderNote(n, m_surface.size()), inFolder(m_cacheFolder, cache[n - 1]));
+}
+
 TCanvasUpdate TNotes::SetBackgroundPicture(const QString& file) {
     const int n = m_state.CurrentNote;
     TDrawObj* background = nullptr;

@@ -96,6 +96,10 @@ public:
     // Renders every note from its background and objects into fresh cache files. `progress` is
     // told (done, total) after every step: one per note, per object and per note again.
     void RebuildCache(const std::function<void(int, int)>& progress = {});
+    // Renders note n (1-based) from its background and objects into its cache file, as
+    // RebuildCache does for every note: one note at a time, for a progress window per note. A
+    // note that has no cached picture yet gets its line, and so does every note before it.
+    void RenderCachedNote(int n);
     // Paging; nothing happens on the last (first) note or outside the whiteboard.
     TCanvasUpdate NextNote(const TAppendContext& ctx);
     TCanvasUpdate PreviousNote(const TAppendContext& ctx);

@@ -211,6 +211,9 @@ void TfrmFloatMain::sectorClicked(TSector sector) {
     if (TFloatSubPalette* sub = SubPalette(sector)) {
         sub->move(pos() - QPoint(kSubPaletteOffset, kSubPaletteOffset));
         sub->show();
+        // The rings of the sub-palettes lie over each other; the one just asked for must take
+        // the clicks, also when it was open already under another.
+        sub->raise();
     }
     HighlightSector(sector);
     switch (sector) {
@@ -292,8 +295,13 @@ void TfrmFloatMain::moveEvent(QMoveEvent* e) {
 
 void TfrmFloatMain::closeEvent(QCloseEvent* e) {
     // The palette is the teacher's only toolbar while it is shown: the window manager's close
-    // is refused. The program destroys it at exit.
-    e->ignore();
+    // (a spontaneous event) is refused. The application's own closing of every window when it
+    // quits (the last window closed, a termination signal) comes unspontaneous and must go
+    // through, or a shown palette would keep the program from ever ending.
+    if (e->spontaneous())
+        e->ignore();
+    else
+        e->accept();
 }
 
 void TfrmFloatMain::imgMainMouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos) {
@@ -348,7 +356,8 @@ void TfrmFloatMain::popupMenu(QPoint globalPos) {
 }
 
 TPaletteLowered::TPaletteLowered(TfrmFloatMain* palette) {
-    if (!palette || !palette->isVisible()) return;
+    // Inside another modal dialog the palette is lowered already; that dialog raises it again.
+    if (!palette || !palette->isVisible() || !palette->IsTopmost()) return;
     m_palette = palette;
     m_palette->SetPaletteTopmost(false);
 }

@@ -294,6 +294,15 @@ bool TToolChrome::hasMenuCommand(const QString& item) const {
     return m_commands.count(item) != 0;
 }
 
+void TToolChrome::setMenuItemBlocked(const QString& item, bool blocked) {
+    if (blocked == m_blocked.contains(item)) return;
+    if (blocked)
+        m_blocked.insert(item);
+    else
+        m_blocked.remove(item);
+    updateMenus();
+}
+
 void TToolChrome::updateMenus() {
     const bool locked = m_tools.State.RecordState == rsRecording;
     const int pos = m_tools.State.ToolbarPosition;
@@ -304,7 +313,8 @@ void TToolChrome::updateMenus() {
         {"mnuLeft", 3}, {"mnuRight", 4}, {"mnuTop", 2}, {"mnuBottom", 1}, {"mnuFloating", 5}};
     for (const auto& [name, action] : m_items) {
         if (name == QLatin1String("mnuTools") || name == QLatin1String("mnuPosition")) continue;
-        bool on = hasMenuCommand(name) && !(locked && lockedWhileRecording(name));
+        bool on = hasMenuCommand(name) && !(locked && lockedWhileRecording(name)) &&
+                  !m_blocked.contains(name);
         for (const auto& p : positions)
             if (name == QLatin1String(p.Item) && p.Pos == pos) on = false;
         action->setEnabled(on);
@@ -316,6 +326,7 @@ void TToolChrome::updateMenus() {
     };
     mnuTools->menuAction()->setEnabled(!locked && anyEnabled(mnuTools));
     mnuPosition->menuAction()->setEnabled(!locked && anyEnabled(mnuPosition));
+    emit menusUpdated();
 }
 
 void TToolChrome::applyButton(const QString& name) {

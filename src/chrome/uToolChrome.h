@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include <cstdint>
@@ -82,6 +83,9 @@ public:
     // and Bottom have theirs built in. "mnuFloating" takes the floating palette's.
     void setMenuCommand(const QString& item, std::function<void()> command);
     bool hasMenuCommand(const QString& item) const;
+    // Keeps an item that has its command disabled for a while: "_Save" while there is nothing
+    // to save, Spotlight and Blind while either screen is shown.
+    void setMenuItemBlocked(const QString& item, bool blocked);
 
     // Milliseconds of a monotonic clock; the long press is decided by it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
@@ -95,6 +99,10 @@ public:
     void OpenPenWidth();
     // Shows the bar of the current position and hides the other.
     void PlaceBars();
+
+signals:
+    // The main menu's items were enabled or disabled anew (the palette menu shows the same).
+    void menusUpdated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -119,6 +127,7 @@ private:
     std::map<QString, TButtonImages> m_shownImages;
     std::map<QString, QAction*> m_items;
     std::map<QString, std::function<void()>> m_commands;
+    QSet<QString> m_blocked;
     TLongPress m_longPress;
     bool m_mouseClickHandled = false;
     std::function<int64_t()> m_clock;

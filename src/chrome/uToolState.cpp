@@ -201,6 +201,10 @@ TToolState::TToolState(TCanvasState& state, QObject* parent) : QObject(parent), 
         m_buttons[floating(slot.Window, slot.Button)].Images =
             regionFamily(QLatin1String(slot.Picture));
     }
+    // Shown only by their own commands: the screen capture of the note palette, and the camera
+    // picture of the record palette while a camera lecture runs.
+    m_buttons[floating("TfrmFloatNote", "btnCapture")].Visible = false;
+    m_buttons[floating("TfrmFloatRec", "btnViewVideo")].Visible = false;
     m_buttons[floating("TfrmFloatMain", "btnPenMode")].Tag = 1;
     m_buttons[floating("TfrmFloatMain", "btnFigure")].Tag = 1;
     m_buttons[floating("TfrmFloatMain", "btnEraser")].Tag = 2;
@@ -660,8 +664,8 @@ void TToolState::HighlightSector(int n) {
     const struct {
         const char* Button;
         int Sector;
-    } sectors[] = {{"btnColor", secColour},  {"btnPenMode", secMode}, {"btnNote", secNote},
-                   {"btnEraser", secEraser}, {"btnRec", secRecord},   {"btnFigure", secFigure},
+    } sectors[] = {{"btnColor", secColor},   {"btnPenMode", secMode}, {"btnNote", secNote},
+                   {"btnEraser", secEraser}, {"btnRec", secRec},      {"btnFigure", secFigure},
                    {"btnZoom", secZoom}};
     for (const auto& s : sectors) {
         const TPaletteSlot* slot = FindPaletteSlot("TfrmFloatMain", s.Button);
@@ -704,6 +708,11 @@ void TToolState::ApplyNoteButtons(int currentNote, int noteCount, bool canMove) 
     UpdateToolHints();
 }
 
+void TToolState::SetFloatingTag(const QString& button, int tag) {
+    if (!button.startsWith(QLatin1String("TfrmFloatMain."))) return;
+    setTag(button, tag);
+}
+
 void TToolState::SetZoomTag(int tag) {
     setTagBoth(kZoom, tag);
     UpdateToolHints();
@@ -716,7 +725,10 @@ void TToolState::LoadZoomInPictures() {
 void TToolState::StartUp(int toolPos, int penColorIndex) {
     UpdateToolHints(); // the language is chosen by now
     SetRecordState(rsIdle);
-    SetToolbarPosition(toolPos == 0 ? 5 : toolPos);
+    // Nothing is placed yet, whatever position the state holds before the start (its default
+    // is the floating one): the position read is always applied.
+    State.ToolbarPosition = 0;
+    SetToolbarPosition(toolPos >= 1 && toolPos <= 5 ? toolPos : 5);
     ResetForNewPresentation(penColorIndex);
 }
 

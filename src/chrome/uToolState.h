@@ -8,6 +8,7 @@
 #pragma once
 
 #include "uCanvasState.h"
+#include "uFloatTables.h" // TSector: the sector highlight values the palette shows
 
 #include <QObject>
 #include <QString>
@@ -39,18 +40,6 @@ struct TButtonState {
     bool Visible = true;
     QString Hint; // in the current language; also the accessible name
     bool operator==(const TButtonState&) const = default;
-};
-
-// Sector highlight values of the floating main palette.
-enum TPaletteSector : int {
-    secNone = 0,
-    secColour = 1,
-    secMode = 2,
-    secNote = 3,
-    secEraser = 4,
-    secRecord = 5,
-    secFigure = 6,
-    secZoom = 7,
 };
 
 // Record states.
@@ -116,7 +105,8 @@ public:
 
     // ---- operations ------------------------------------------------------------------------
 
-    // Start-up after the settings are read: the toolbar position from ToolPos (0 is taken as 5),
+    // Start-up after the settings are read: the toolbar position from ToolPos (0 and any value
+    // that is no position are taken as 5),
     // the record state idle, then the reset of a new presentation.
     void StartUp(int toolPos, int penColorIndex);
     // What a new presentation resets: free pen, width 1, transparent pen off, the pen colour of
@@ -150,6 +140,12 @@ public:
 
     // The buttons that follow the current note: previous/next availability and move-all.
     void ApplyNoteButtons(int currentNote, int noteCount, bool canMove);
+
+    // The floating main palette's remembered choices ("TfrmFloatMain.btnFigure", "...btnPenMode",
+    // "...btnEraser", "...btnZoom"): the palette keeps them in its sector buttons and reports
+    // every change here, so that ReselectFigure at the floating position repeats the figure
+    // chosen last in the palette.
+    void SetFloatingTag(const QString& button, int tag);
 
     // For the zoom commands: the tag both docked zoom buttons repeat (1 in, 2 out, 3 rectangle),
     // and the zoom-in pictures they show after a reset or a fixed zoom.

@@ -12,6 +12,7 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -38,6 +39,11 @@ struct ChromeTest : ::testing::Test {
     int64_t now = 1000;
 
     void SetUp() override {
+        // The docked bar at the bottom; a first start floats (the palette's tests).
+        QFile ini(dir.filePath("Config.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Option]\nToolPos=1\n");
+        ini.close();
         canvas = std::make_unique<TfrmCanvas>();
         canvas->SettingsPath = dir.filePath("Config.ini");
         canvas->show();
@@ -64,26 +70,28 @@ struct ChromeTest : ::testing::Test {
     }
 };
 
-TEST_F(ChromeTest, StartsOnTheBottomBarWhileThereIsNoFloatingPalette) {
+TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     const QRect screen = canvas->rect();
     EXPECT_EQ(canvas->State.ToolbarPosition, 1);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
               QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
-    // The stored floating choice is kept for when the palette exists.
-    EXPECT_EQ(canvas->Settings.ToolPos, 5);
+    EXPECT_EQ(canvas->Settings.ToolPos, 1);
     EXPECT_EQ(canvas->State.CurrentTool, tlFreePen);
     EXPECT_EQ(btn("btnFigure")->picture(), LoadPicture("FreePen_Select"));
     EXPECT_EQ(btn("btnFigure")->size(), kButtonSize);
     // Only commands that exist are offered.
     EXPECT_FALSE(chrome()->mnuBottom->isEnabled());
-    EXPECT_FALSE(chrome()->mnuFloating->isEnabled());
+    EXPECT_TRUE(chrome()->mnuFloating->isEnabled());
     EXPECT_TRUE(chrome()->mnuLeft->isEnabled());
     EXPECT_TRUE(chrome()->mnuClose->isEnabled());
+    EXPECT_TRUE(chrome()->mnuConfig->isEnabled());
+    EXPECT_TRUE(chrome()->mnuVk->isEnabled());
     EXPECT_TRUE(chrome()->mnuPosition->menuAction()->isEnabled());
+    EXPECT_TRUE(chrome()->mnuTools->menuAction()->isEnabled());
     for (const char* item : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
-                             "mnuPrintNote", "mnuTools", "mnuSwapMode", "mnuConfig"})
+                             "mnuPrintNote", "mnuSpotlight", "mnuWarpScreen", "mnuSwapMode"})
         EXPECT_FALSE(chrome()->menuItem(item)->isEnabled()) << item;
     chrome()->setMenuCommand("mnuNew", [] {});
     EXPECT_TRUE(chrome()->mnuNew->isEnabled());

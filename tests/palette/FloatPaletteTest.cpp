@@ -3,10 +3,13 @@
 #include "uPaletteLayout.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -416,8 +419,16 @@ TEST_F(FloatPalette, PointerOverTheCanvasClosesTheSubPalettesAndShowsTheToolsSec
 }
 
 TEST_F(FloatPalette, ThePaletteCannotBeClosedAndIsPlacedInsideTheScreen) {
-    EXPECT_FALSE(p.Main->close());
+    // The window manager's close comes as a spontaneous event and is refused.
+    QCloseEvent byWindowManager;
+    QSpontaneKeyEvent::setSpontaneous(&byWindowManager);
+    qApp->notify(p.Main.get(), &byWindowManager); // sendEvent would make it unspontaneous
+    EXPECT_FALSE(byWindowManager.isAccepted());
     EXPECT_TRUE(p.Main->isVisible());
+    // The application closing its windows as it quits must not be held up by the palette.
+    EXPECT_TRUE(p.Main->close());
+    EXPECT_FALSE(p.Main->isVisible());
+    p.Main->show();
     EXPECT_TRUE(p.Pen->close()); // a sub-palette just hides
     EXPECT_FALSE(p.Pen->isVisible());
     EXPECT_FALSE(p.Main->testAttribute(Qt::WA_QuitOnClose));
