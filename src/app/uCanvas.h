@@ -13,6 +13,7 @@
 #include "uInstanceMessage.h"
 #include "uNoteSurface.h"
 #include "uNotes.h"
+#include "uProjectFile.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
 #include "uSettings.h"
@@ -26,6 +27,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QMenu;
 class QScrollArea;
 
@@ -170,6 +172,40 @@ public:
 
     static TScreenLayout CurrentScreens();
 
+    // --- project and contents files (uCanvasProject.cpp) ---
+    // The two headers, the file name and the flags as the archive engine sees them; the
+    // recording fills ContentsHeader before a contents save.
+    TProjectState& ProjectState();
+    // Writes the document to `path` with the progress window. A project save clears
+    // ModifiedFlag and disables "_Save". Throws TArchiveError, leaving the old file as it was
+    // and the document modified.
+    void SaveArchive(const QString& path, TArchiveMode mode);
+    // mnuSaveClick's work: to the document's own file, else through the save dialog titled
+    // "Save". false when the dialog was cancelled; throws when the save failed.
+    bool SaveDocument();
+    void mnuSaveasClick();
+    void mnuNewClick();
+    void mnuOpenClick();
+    // The save question before the document is given up, carried out: GoOn (saved, or not to
+    // be saved), Stop (cancelled) or SaveFailed (a save the teacher asked for failed; its error
+    // was shown and the document is still modified).
+    enum class TSaveOutcome { GoOn, Stop, SaveFailed };
+    TSaveOutcome SaveChangesFirst(bool closing);
+    // Runs a file dialog of the project commands with the floating palette out of the topmost
+    // layer, as AskDialog does; the chosen path, or empty for Cancel.
+    QString ExecFileDialog(QFileDialog& dialog);
+    // Stops a running voice or camera recording without saving; the recording sets it. The
+    // Close command runs it first.
+    std::function<void()> AbortCapture;
+    // The project commands are wired to the main menu and the document's header follows every
+    // reset: run once the tool chrome is placed, before the first new document.
+    void PlaceProjectCommands();
+
+signals:
+    // A project file is being opened (true) or the opening ended (false): the floating palette
+    // ignores its sector clicks meanwhile (TfrmFloatMain::SetOpeningProject).
+    void openingProjectChanged(bool opening);
+
 signals:
     void startupFinished();
     // For the tool chrome and the other windows, which connect to these.
@@ -223,6 +259,10 @@ private:
     TToolState m_tools{State};
     TToolChrome* m_chrome = nullptr;
     bool m_closeConfirmed = false;
+
+    // --- project and contents files ---
+    TProjectState m_project;
+    int m_fileCommands = 0; // project commands running (they run nested event loops)
 };
 
 } // namespace tavlo

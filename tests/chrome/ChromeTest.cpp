@@ -82,11 +82,13 @@ TEST_F(ChromeTest, StartsOnTheBottomBarWhileThereIsNoFloatingPalette) {
     EXPECT_TRUE(chrome()->mnuLeft->isEnabled());
     EXPECT_TRUE(chrome()->mnuClose->isEnabled());
     EXPECT_TRUE(chrome()->mnuPosition->menuAction()->isEnabled());
-    for (const char* item : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
-                             "mnuPrintNote", "mnuTools", "mnuSwapMode", "mnuConfig"})
+    for (const char* item : {"mnuSaveNote", "mnuPrintNote", "mnuTools", "mnuSwapMode", "mnuConfig"})
         EXPECT_FALSE(chrome()->menuItem(item)->isEnabled()) << item;
-    chrome()->setMenuCommand("mnuNew", [] {});
-    EXPECT_TRUE(chrome()->mnuNew->isEnabled());
+    // The project commands; "_Save" is enabled for the new document.
+    for (const char* item : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
+        EXPECT_TRUE(chrome()->menuItem(item)->isEnabled()) << item;
+    chrome()->setMenuCommand("mnuSaveNote", [] {});
+    EXPECT_TRUE(chrome()->mnuSaveNote->isEnabled());
 }
 
 TEST_F(ChromeTest, EveryButtonWindowAndItemIsNamedForScreenReaders) {
