@@ -39,16 +39,16 @@ struct THourglass {
 
 // Takes the floating palette out of the topmost layer while a dialog or a long operation of
 // the canvas runs, and puts it back afterwards whatever happens; the rule is AskDialog's.
-class TPaletteLowered {
+class TPaletteOffTop {
 public:
-    TPaletteLowered(QWidget* palette, int toolbarPosition) {
+    TPaletteOffTop(QWidget* palette, int toolbarPosition) {
         if (toolbarPosition != 5 || !palette || !palette->isVisible()) return;
         m_palette = palette;
         setTopmost(false);
     }
-    ~TPaletteLowered() { setTopmost(true); }
-    TPaletteLowered(const TPaletteLowered&) = delete;
-    TPaletteLowered& operator=(const TPaletteLowered&) = delete;
+    ~TPaletteOffTop() { setTopmost(true); }
+    TPaletteOffTop(const TPaletteOffTop&) = delete;
+    TPaletteOffTop& operator=(const TPaletteOffTop&) = delete;
 
 private:
     void setTopmost(bool on) {
@@ -107,7 +107,7 @@ void TfrmCanvas::PlaceProjectCommands() {
 }
 
 QString TfrmCanvas::ExecFileDialog(QFileDialog& dialog) {
-    TPaletteLowered lowered(m_floatMain, State.ToolbarPosition);
+    TPaletteOffTop lowered(m_floatMain, State.ToolbarPosition);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
@@ -268,7 +268,7 @@ void TfrmCanvas::OpenProject(const QString& path) {
         TfrmCanvas* Canvas;
         ~TOpeningEnds() { emit Canvas->openingProjectChanged(false); }
     } openingEnds{this};
-    TPaletteLowered lowered(m_floatMain, State.ToolbarPosition);
+    TPaletteOffTop lowered(m_floatMain, State.ToolbarPosition);
     THourglass hourglass;
     const auto progress = showProgress(this, 1104, path);
 

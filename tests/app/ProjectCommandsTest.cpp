@@ -491,6 +491,19 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     EXPECT_TRUE(takeErrors().isEmpty());
     EXPECT_FALSE(canvas.State.ModifiedFlag);
     EXPECT_NE(fileBytes(file), old);
+
+    // Close, Yes on a named document: saved to its own file without a dialog, then closed.
+    draw(tlFreePen, {60, 400}, {300, 420});
+    const QByteArray beforeClose = fileBytes(file);
+    {
+        TModalScript script{TModalStep::button(QMessageBox::Yes)};
+        canvas.mnuCloseClick();
+        EXPECT_TRUE(script.FileDialogs.isEmpty());
+        EXPECT_EQ(script.Unexpected, 0);
+    }
+    EXPECT_FALSE(canvas.isVisible());
+    EXPECT_NE(fileBytes(file), beforeClose);
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 // A second start hands a contents file over: the teacher is asked about unsaved changes, then it
