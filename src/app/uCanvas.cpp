@@ -402,6 +402,21 @@ void TfrmCanvas::ShowError(const QString& text) {
     ShowErrorMessage(this, text);
 }
 
+void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
+    QPointer<QWidget> palette;
+    // Under another modal dialog the palette is lowered already; its owner raises it again.
+    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible() &&
+        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        palette = m_floatMain;
+        setTopmost(palette, false);
+    }
+    struct TRaiseAgain {
+        QPointer<QWidget>& w;
+        ~TRaiseAgain() { setTopmost(w, true); }
+    } raiseAgain{palette};
+    run();
+}
+
 void TfrmCanvas::ImportPageFolder(const QString&) {
     throw std::runtime_error("Cannot import the printed pages: this version of Tavlo cannot "
                              "import documents yet.");

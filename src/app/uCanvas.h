@@ -191,8 +191,11 @@ public:
     // was shown and the document is still modified).
     enum class TSaveOutcome { GoOn, Stop, SaveFailed };
     TSaveOutcome SaveChangesFirst(bool closing);
-    // Runs a file dialog of the project commands with the floating palette out of the topmost
-    // layer, as AskDialog does; the chosen path, or empty for Cancel.
+    // Runs `run` with the floating palette out of the topmost layer, as AskDialog does for its
+    // dialog, and puts it back afterwards, also when `run` throws.
+    void WithPaletteLowered(const std::function<void()>& run);
+    // A file dialog of the project commands, the palette lowered meanwhile; the chosen path, or
+    // empty for Cancel.
     QString ExecFileDialog(QFileDialog& dialog);
     // Stops a running voice or camera recording without saving; the recording sets it. The
     // Close command runs it first.
@@ -261,6 +264,7 @@ private:
     bool m_closeConfirmed = false;
 
     // --- project and contents files ---
+    void openProject(const QString& path);
     TProjectState m_project;
     int m_fileCommands = 0; // project commands running (they run nested event loops)
 };

@@ -37,28 +37,6 @@ struct THourglass {
     THourglass& operator=(const THourglass&) = delete;
 };
 
-// Takes the floating palette out of the topmost layer while a dialog or a long operation of
-// the canvas runs, and puts it back afterwards whatever happens; the rule is AskDialog's.
-class TPaletteOffTop {
-public:
-    TPaletteOffTop(QWidget* palette, int toolbarPosition) {
-        if (toolbarPosition != 5 || !palette || !palette->isVisible()) return;
-        m_palette = palette;
-        setTopmost(false);
-    }
-    ~TPaletteOffTop() { setTopmost(true); }
-    TPaletteOffTop(const TPaletteOffTop&) = delete;
-    TPaletteOffTop& operator=(const TPaletteOffTop&) = delete;
-
-private:
-    void setTopmost(bool on) {
-        if (!m_palette || !m_palette->isVisible()) return;
-        m_palette->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        m_palette->show(); // changing the flags hides the window
-    }
-    QPointer<QWidget> m_palette;
-};
-
 // The progress window of a save or an open. It is modal: the teacher cannot draw on, page or
 // command a document that is being written or replaced while it repaints.
 std::unique_ptr<TfrmProgress> showProgress(QWidget* parent, int statusKey, const QString& path) {
@@ -107,9 +85,11 @@ void TfrmCanvas::PlaceProjectCommands() {
 }
 
 QString TfrmCanvas::ExecFileDialog(QFileDialog& dialog) {
-    TPaletteOffTop lowered(m_floatMain, State.ToolbarPosition);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    QString chosen;
+    WithPaletteLowered([&] {
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+    });
+    return chosen;
 }
 
 namespace {
@@ -259,16 +239,19 @@ void TfrmCanvas::mnuOpenClick() {
 }
 
 void TfrmCanvas::OpenProject(const QString& path) {
+    WithPaletteLowered([&] { openProject(path); });
+}
+
+void TfrmCanvas::openProject(const QString& path) {
     TCommandRunning running(m_fileCommands);
     if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
-    // Every way out, also an exception, gives the palette back its clicks and its layer and
-    // restores the cursor; the progress window goes with its owner.
+    // Every way out, also an exception, gives the palette back its clicks and restores the
+    // cursor; the progress window goes with its owner.
     emit openingProjectChanged(true);
     struct TOpeningEnds {
         TfrmCanvas* Canvas;
         ~TOpeningEnds() { emit Canvas->openingProjectChanged(false); }
     } openingEnds{this};
-    TPaletteOffTop lowered(m_floatMain, State.ToolbarPosition);
     THourglass hourglass;
     const auto progress = showProgress(this, 1104, path);
 
