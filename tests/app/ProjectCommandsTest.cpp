@@ -3,11 +3,14 @@
 #include "CanvasDriver.h"
 #include "ModalScript.h"
 #include "uCanvas.h"
+#include "uProgress.h"
 #include "uToolChrome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -61,6 +64,28 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance = 48) {
     }
     return n;
 }
+
+// What the progress window showed while an operation ran: its status lines, whether it was
+// modal, and the bar's last position against its maximum.
+struct TProgressWatch {
+    QStringList Status;
+    bool Modal = true;
+    int Position = -1, Maximum = -1;
+    QTimer Timer;
+    TProgressWatch() {
+        Timer.setInterval(0);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TfrmProgress*>(w); p && p->isVisible()) {
+                    if (!Status.contains(p->lblStatus->text())) Status << p->lblStatus->text();
+                    Modal = Modal && p->isModal();
+                    Position = p->pbProgress->value();
+                    Maximum = p->pbProgress->maximum();
+                }
+        });
+        Timer.start();
+    }
+};
 
 struct ProjectTest : ::testing::Test {
     TfrmCanvas canvas;
@@ -131,8 +156,11 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
 
     const QString file = path("Fractions.tvp");
     {
+        TProgressWatch progress;
         TModalScript script{TModalStep::file(file)};
         canvas.mnuSaveasClick();
+        EXPECT_EQ(progress.Status, QStringList{"Save File - Fractions.tvp"});
+        EXPECT_TRUE(progress.Modal);
         ASSERT_EQ(script.FileDialogs.size(), 1);
         const TFileDialogSeen& seen = script.FileDialogs[0];
         EXPECT_EQ(seen.Title, "Save as");
@@ -161,9 +189,15 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
     QObject::connect(&canvas, &TfrmCanvas::openingProjectChanged,
                      [&](bool on) { openingSignals << on; });
     {
+        TProgressWatch progress;
         TModalScript script{TModalStep::file(file)};
         script.OnShown = [&] { openingDuring = !openingSignals.isEmpty(); };
         canvas.mnuOpenClick();
+        EXPECT_EQ(progress.Status, QStringList{"Open File - Fractions.tvp"});
+        EXPECT_TRUE(progress.Modal) << "nothing is drawn on a document being replaced";
+        // The rebuild's last step: every note, object and note again.
+        EXPECT_EQ(progress.Position, progress.Maximum);
+        EXPECT_GT(progress.Maximum, 2 * 3);
         ASSERT_EQ(script.FileDialogs.size(), 1);
         EXPECT_EQ(script.FileDialogs[0].Title, "Open");
         EXPECT_EQ(script.FileDialogs[0].Folder, dir.filePath("Lessons"));
