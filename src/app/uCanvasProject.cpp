@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <exception>
+#include <memory>
 
 namespace tavlo {
 
