@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -216,6 +217,7 @@ void TfrmCanvas::FormShow() {
         CreateNoteBitmap(bounds.size(), NoteColorOf(Settings.NoteColor));
 
         PlaceToolChrome();
+        PlaceProjectCommands();
 
         m_scrivo.load();
 
@@ -283,8 +285,7 @@ void TfrmCanvas::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmCanvas::mnuCloseClick() {
-    // A running voice or camera recording is stopped without saving here once recording
-    // exists in this program.
+    if (AbortCapture) AbortCapture();
     if (State.ModifiedFlag) {
         try {
             if (!AskSaveChanges(true)) return;
@@ -342,6 +343,11 @@ void TfrmCanvas::CopyData(uint32_t dwData, const QByteArray& data) {
 }
 
 void TfrmCanvas::HandOverReceived(const QByteArray& text) {
+    // A save or open under way runs nested event loops (dialogs, progress): the file waits.
+    if (m_fileCommands > 0) {
+        QTimer::singleShot(200, this, [this, text] { HandOverReceived(text); });
+        return;
+    }
     bringToFront();
     const THandOver h = HandOverFor(text);
     if (h.Action == THandOverAction::Ignore) {
@@ -350,8 +356,9 @@ void TfrmCanvas::HandOverReceived(const QByteArray& text) {
     }
     qCInfo(lcShell) << "hand-over opens:" << h.Path;
     try {
-        // The answer only decides whether to save first; the file opens either way.
-        AskSaveChanges(false);
+        // The answer only decides whether to save first; the file opens either way, except
+        // after a failed save, when opening would throw the unsaved work away.
+        if (SaveChangesFirst(false) == TSaveOutcome::SaveFailed) return;
         OpenProject(h.Path);
     } catch (const std::exception& ex) {
         ShowError(errorText(ex));
@@ -414,24 +421,7 @@ int TfrmCanvas::AskDialog(const QString& text, TMsgDlgType type, TMsgDlgButtons 
 }
 
 bool TfrmCanvas::AskSaveChanges(bool closing) {
-    switch (SaveQuestionFor(State.HasFileName, closing, State.ModifiedFlag)) {
-    case TSaveQuestion::GoOn:
-        return true;
-    case TSaveQuestion::Stop:
-        return false;
-    case TSaveQuestion::Ask:
-        break;
-    }
-    const int answer =
-        AskDialog(LangText("Messages", 103), mtConfirmation, mbYes | mbNo | mbCancel);
-    if (answer == mrYes) {
-        if (State.HasFileName) {
-            mnuSaveClick();
-            return true;
-        }
-        return SaveProjectAs(LangText("Menu", 802));
-    }
-    return answer == mrNo;
+    return SaveChangesFirst(closing) == TSaveOutcome::GoOn;
 }
 
 void TfrmCanvas::ShowError(const QString& text) {
@@ -439,21 +429,19 @@ void TfrmCanvas::ShowError(const QString& text) {
     ShowErrorMessage(this, text);
 }
 
-void TfrmCanvas::OpenProject(const QString& path) {
-    throw std::runtime_error(
-        QStringLiteral("Cannot open \"%1\": this version of Tavlo cannot read project or "
-                       "contents files yet.")
-            .arg(QFileInfo(path).fileName())
-            .toStdString());
-}
-
-bool TfrmCanvas::SaveProjectAs(const QString&) {
-    throw std::runtime_error("Cannot save the presentation: this version of Tavlo cannot "
-                             "write project files yet.");
-}
-
-void TfrmCanvas::mnuSaveClick() {
-    SaveProjectAs(LangText("Menu", 802));
+void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
+    QPointer<QWidget> palette;
+    // Under another modal dialog the palette is lowered already; its owner raises it again.
+    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible() &&
+        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        palette = m_floatMain;
+        setTopmost(palette, false);
+    }
+    struct TRaiseAgain {
+        QPointer<QWidget>& w;
+        ~TRaiseAgain() { setTopmost(w, true); }
+    } raiseAgain{palette};
+    run();
 }
 
 void TfrmCanvas::ImportPageFolder(const QString&) {

@@ -14,6 +14,7 @@
 #include "uNavi.h"
 #include "uNoteSurface.h"
 #include "uNotes.h"
+#include "uProjectFile.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
 #include "uSelection.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QMenu;
 class QScrollArea;
 
@@ -193,6 +195,42 @@ public:
     void mnuDeleteClick();
     void mnuSelectAllClick();
     void mnuResetClick();
+    // --- project and contents files (uCanvasProject.cpp) ---
+    // The two headers, the file name and the flags as the archive engine sees them; the
+    // recording fills ContentsHeader before a contents save.
+    TProjectState& ProjectState();
+    // Writes the document to `path` with the progress window. A project save clears
+    // ModifiedFlag and disables "_Save". Throws TArchiveError, leaving the old file as it was
+    // and the document modified.
+    void SaveArchive(const QString& path, TArchiveMode mode);
+    // mnuSaveClick's work: to the document's own file, else through the save dialog titled
+    // "Save". false when the dialog was cancelled; throws when the save failed.
+    bool SaveDocument();
+    void mnuSaveasClick();
+    void mnuNewClick();
+    void mnuOpenClick();
+    // The save question before the document is given up, carried out: GoOn (saved, or not to
+    // be saved), Stop (cancelled) or SaveFailed (a save the teacher asked for failed; its error
+    // was shown and the document is still modified).
+    enum class TSaveOutcome { GoOn, Stop, SaveFailed };
+    TSaveOutcome SaveChangesFirst(bool closing);
+    // Runs `run` with the floating palette out of the topmost layer, as AskDialog does for its
+    // dialog, and puts it back afterwards, also when `run` throws.
+    void WithPaletteLowered(const std::function<void()>& run);
+    // A file dialog of the project commands, the palette lowered meanwhile; the chosen path, or
+    // empty for Cancel.
+    QString ExecFileDialog(QFileDialog& dialog);
+    // Stops a running voice or camera recording without saving; the recording sets it. The
+    // Close command runs it first.
+    std::function<void()> AbortCapture;
+    // The project commands are wired to the main menu and the document's header follows every
+    // reset: run once the tool chrome is placed, before the first new document.
+    void PlaceProjectCommands();
+
+signals:
+    // A project file is being opened (true) or the opening ended (false): the floating palette
+    // ignores its sector clicks meanwhile (TfrmFloatMain::SetOpeningProject).
+    void openingProjectChanged(bool opening);
 
 signals:
     void startupFinished();
@@ -315,6 +353,10 @@ private:
     QRect paletteScreen() const;
     std::unique_ptr<TFloatPalettes> m_palettes;
     int m_palettePosition = 0; // the position the palette was last placed for
+    // --- project and contents files ---
+    void openProject(const QString& path);
+    TProjectState m_project;
+    int m_fileCommands = 0; // project commands running (they run nested event loops)
 };
 
 } // namespace tavlo

@@ -39,9 +39,10 @@ TCanvasFont CanvasFontFor(int id) {
 }
 
 TSaveQuestion SaveQuestionFor(bool hasFileName, bool closing, bool modified) {
-    if (hasFileName) return modified ? TSaveQuestion::Ask : TSaveQuestion::GoOn;
-    if (closing || modified) return TSaveQuestion::Ask;
-    return TSaveQuestion::Stop;
+    TProjectState state;
+    state.HasFileName = hasFileName;
+    state.ModifiedFlag = modified;
+    return SaveQuestionFor(state, closing);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The canvas window's state that is not a widget, and the rules the shell applies to it.
 #pragma once
 
+#include "uProjectFile.h"
 #include "uTypes.h"
 
 #include <QByteArray>
@@ -70,12 +71,8 @@ struct TCanvasFont {
 };
 TCanvasFont CanvasFontFor(int languageId);
 
-// Whether the save question is asked before the document is given up.
-enum class TSaveQuestion {
-    GoOn, // no question; the caller may go on
-    Stop, // no question; the caller stops
-    Ask,
-};
+// Whether the save question is asked before the document is given up (the archive engine's
+// rule, TSaveQuestion, for the canvas's flags).
 TSaveQuestion SaveQuestionFor(bool hasFileName, bool closing, bool modified);
 
 // What the first instance does with a path handed over by a second start.

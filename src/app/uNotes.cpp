@@ -218,14 +218,7 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     makeFolder(m_workFolder, kWorkAreaError);
     makeFolder(m_cacheFolder, kCacheAreaError);
 
-    m_state.LectureClock = 0;
-    m_state.CurrentTool = tlFreePen;
-    m_state.PenWidth = 1;
-    m_state.TransparentPen = false;
-    const int index = std::clamp(m_state.PenColorIndex, 0, int(PenColorTable.size()) - 1);
-    m_state.PenColor = PenColorTable[size_t(index)];
-    upd.ToolChanged = true;
-    upd.PenReset = true;
+    upd |= resetTools();
 
     if (!projectName.isEmpty()) {
         m_state.HasFileName = true;
@@ -243,6 +236,31 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     m_state.HasFileName = false;
     m_projectName.clear();
     m_state.ModifiedFlag = false;
+    return upd;
+}
+
+TCanvasUpdate TNotes::resetTools() {
+    TCanvasUpdate upd;
+    m_state.LectureClock = 0;
+    m_state.CurrentTool = tlFreePen;
+    m_state.PenWidth = 1;
+    m_state.TransparentPen = false;
+    const int index = std::clamp(m_state.PenColorIndex, 0, int(PenColorTable.size()) - 1);
+    m_state.PenColor = PenColorTable[size_t(index)];
+    upd.ToolChanged = true;
+    upd.PenReset = true;
+    return upd;
+}
+
+TCanvasUpdate TNotes::OpenedDocument(const QString& projectName) {
+    m_state.CanvasMode = 3;
+    m_state.CurrentNote = 0;
+    TCanvasUpdate upd = resetTools();
+    m_state.HasFileName = true;
+    // The whole path: "_Save" writes back to exactly this file.
+    m_projectName = projectName;
+    m_state.ModifiedFlag = false;
+    upd.SaveEnabled = false;
     return upd;
 }
 

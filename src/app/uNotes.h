@@ -82,6 +82,11 @@ public:
     // "Cannot Create Cache Area!" when a folder cannot be made.
     TCanvasUpdate NewDocument(const QString& projectName, QSize clientSize,
                               const TAppendContext& ctx);
+    // The reset of a named document after a project was opened into the work folder, which
+    // now holds that project and is kept: the tools and pen as for a new document, no current
+    // note, named `projectName`, unmodified, "_Save" disabled. RebuildCache and GoToNote(1)
+    // follow.
+    TCanvasUpdate OpenedDocument(const QString& projectName);
     // A new note on `paperType` after the current one (at the end while recording), shown.
     // Throws, leaving the document as it was, when the paper or the note file cannot be made.
     TCanvasUpdate AddNote(int paperType, QSize clientSize, const TAppendContext& ctx);
@@ -124,6 +129,8 @@ public:
 
 private:
     void makeFolder(const QString& path, const char* error) const;
+    // Lecture clock, tool, pen width, transparency and pen colour of a fresh document.
+    TCanvasUpdate resetTools();
     QString freeName(const QString& prefix, const QString& folder, const QStringList& taken) const;
     QImage renderNote(int n, QSize fallbackSize) const;
     TCanvasUpdate pageTo(int n, const TAppendContext& ctx);

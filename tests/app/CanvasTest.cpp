@@ -1,5 +1,6 @@
 // The canvas window on the offscreen platform: start-up, repaint, dialogs, close and the
 // messages of other processes.
+#include "ModalScript.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
 
@@ -204,12 +205,14 @@ TEST_F(CanvasTest, SaveQuestionAnswers) {
             EXPECT_EQ(answer.Texts[0], "Do you want to save current presentation?");
         }
     }
-    // Yes must save; while saving is not possible the failure reaches the caller, which then
-    // does not give up the document.
+    // Yes on an unnamed document asks where to save; cancelling that keeps the document.
     canvas.State.ModifiedFlag = true;
     canvas.State.HasFileName = false;
-    TDialogAnswerer yes(QMessageBox::Yes);
-    EXPECT_THROW(canvas.AskSaveChanges(true), std::runtime_error);
+    test::TModalScript yes{test::TModalStep::button(QMessageBox::Yes),
+                           test::TModalStep::cancelFile()};
+    EXPECT_FALSE(canvas.AskSaveChanges(true));
+    EXPECT_TRUE(yes.Finished());
+    EXPECT_TRUE(canvas.State.ModifiedFlag);
 }
 
 TEST_F(CanvasTest, DialogLowersTheFloatingPaletteForItsTime) {
@@ -248,11 +251,13 @@ TEST_F(CanvasTest, CloseAsksOnlyForAModifiedDocument) {
         EXPECT_TRUE(canvas.isVisible());
     }
     {
-        // Yes cannot save in this build: the error is shown and the program keeps running.
-        TDialogAnswerer yes(QMessageBox::Yes);
+        // Yes, then the Save As dialog cancelled: the program keeps running.
+        test::TModalScript yes{test::TModalStep::button(QMessageBox::Yes),
+                               test::TModalStep::cancelFile()};
         canvas.mnuCloseClick();
         EXPECT_TRUE(canvas.isVisible());
-        EXPECT_EQ(takeErrorBoxes().size(), 1);
+        EXPECT_TRUE(yes.Finished());
+        EXPECT_TRUE(takeErrorBoxes().isEmpty());
     }
     {
         TDialogAnswerer no(QMessageBox::No);

@@ -90,11 +90,14 @@ TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     EXPECT_TRUE(chrome()->mnuVk->isEnabled());
     EXPECT_TRUE(chrome()->mnuPosition->menuAction()->isEnabled());
     EXPECT_TRUE(chrome()->mnuTools->menuAction()->isEnabled());
-    for (const char* item : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
-                             "mnuPrintNote", "mnuSpotlight", "mnuWarpScreen", "mnuSwapMode"})
+    for (const char* item :
+         {"mnuSaveNote", "mnuPrintNote", "mnuSpotlight", "mnuWarpScreen", "mnuSwapMode"})
         EXPECT_FALSE(chrome()->menuItem(item)->isEnabled()) << item;
-    chrome()->setMenuCommand("mnuNew", [] {});
-    EXPECT_TRUE(chrome()->mnuNew->isEnabled());
+    // The project commands; "_Save" is enabled for the new document.
+    for (const char* item : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
+        EXPECT_TRUE(chrome()->menuItem(item)->isEnabled()) << item;
+    chrome()->setMenuCommand("mnuSaveNote", [] {});
+    EXPECT_TRUE(chrome()->mnuSaveNote->isEnabled());
 }
 
 TEST_F(ChromeTest, EveryButtonWindowAndItemIsNamedForScreenReaders) {
