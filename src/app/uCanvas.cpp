@@ -782,19 +782,18 @@ bool TfrmCanvas::debugKey(QKeyEvent* e) {
     static const bool enabled = qEnvironmentVariableIntValue("TAVLO_DEBUG_KEYS") == 1;
     if (!enabled) return false;
     const int key = e->key();
+    // Through the tool state, so the toolbar and the palette show what the keys chose.
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        State.CurrentTool = key - Qt::Key_0 + 1;
-        if (State.CurrentTool == tlBrushPen) State.TransparentPen = false;
+        m_tools.SelectFigure(key - Qt::Key_0);
     } else if (key == Qt::Key_0) {
         m_gestures.PendingImagePath = qEnvironmentVariable("TAVLO_DEBUG_PICTURE");
-        State.CurrentTool = tlImage;
+        m_tools.SelectTool(tlImage);
     } else if (key == Qt::Key_T) {
-        State.TransparentPen = !State.TransparentPen && State.CurrentTool != tlBrushPen;
+        if (State.CurrentTool != tlBrushPen) m_tools.SetTransparentPen(!State.TransparentPen);
     } else if (key == Qt::Key_C) {
-        State.PenColorIndex = (State.PenColorIndex + 1) % 16;
-        State.PenColor = PenColorTable[size_t(State.PenColorIndex)];
+        m_tools.SelectPenColor(PenColorTable[size_t((State.PenColorIndex + 1) % 16)]);
     } else if (key == Qt::Key_W) {
-        State.PenWidth = State.PenWidth % 10 + 1;
+        m_tools.SetPenWidth(State.PenWidth % 10 + 1);
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F6) {
         AddNote(key - Qt::Key_F1 + 1);
     } else if (key == Qt::Key_PageDown) {

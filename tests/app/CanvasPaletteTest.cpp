@@ -451,8 +451,8 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
 TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     const auto item = [&](const char* name) { return main()->MenuItem(QLatin1String(name)); };
     emit main()->mnuMenu->aboutToShow();
-    for (const char* name : {"mnuConfig", "mnuVk", "mnuTools", "mnuLeft", "mnuPosition",
-                             "mnuClose", "mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
+    for (const char* name : {"mnuConfig", "mnuVk", "mnuTools", "mnuLeft", "mnuPosition", "mnuClose",
+                             "mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     // Commands that do not exist yet are not offered, as in the main menu.
     for (const char* name : {"mnuSaveNote", "mnuSpotlight", "mnuWarpScreen", "mnuFloating"})
