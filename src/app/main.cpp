@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     }
     if (!lock) return handOver(argc, argv, names);
 
+    // Every pointer sample is a point of the teacher's ink: queued moves must not be merged.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
