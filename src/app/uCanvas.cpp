@@ -405,19 +405,9 @@ void TfrmCanvas::PlaybackReturned() {
 }
 
 int TfrmCanvas::AskDialog(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    QPointer<QWidget> palette;
-    // A dialog over another modal dialog (the settings) finds the palette lowered already and
-    // leaves raising it to that dialog's owner.
-    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible() &&
-        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        palette = m_floatMain;
-        setTopmost(palette, false);
-    }
-    struct TRaiseAgain {
-        QPointer<QWidget>& w;
-        ~TRaiseAgain() { setTopmost(w, true); }
-    } raiseAgain{palette};
-    return MessageDialog(this, text, type, buttons);
+    int result = 0;
+    WithPaletteLowered([&] { result = MessageDialog(this, text, type, buttons); });
+    return result;
 }
 
 bool TfrmCanvas::AskSaveChanges(bool closing) {
