@@ -700,8 +700,17 @@ bool TfrmCanvas::NewDocument(const QString& projectName) {
 }
 
 bool TfrmCanvas::AddNote(int paperType) {
-    return runNoteCommand(true,
-                          [&] { return m_notes.AddNote(paperType, size(), AppendContext()); });
+    const bool ok =
+        runNoteCommand(true, [&] { return m_notes.AddNote(paperType, size(), AppendContext()); });
+    if (ok) MarkModified();
+    return ok;
+}
+
+// A new note or background is part of the teacher's work: closing must not drop it unasked.
+void TfrmCanvas::MarkModified() {
+    if (State.RecordState == 4) return;
+    State.ModifiedFlag = true;
+    emit saveEnabledChanged(true);
 }
 
 bool TfrmCanvas::NextNote() {
@@ -713,7 +722,9 @@ bool TfrmCanvas::PreviousNote() {
 }
 
 bool TfrmCanvas::SetBackgroundPicture(const QString& file) {
-    return runNoteCommand(true, [&] { return m_notes.SetBackgroundPicture(file); });
+    const bool ok = runNoteCommand(true, [&] { return m_notes.SetBackgroundPicture(file); });
+    if (ok) MarkModified();
+    return ok;
 }
 
 bool TfrmCanvas::RepaintBlankNotes() {

@@ -113,6 +113,8 @@ public:
     bool NextNote();
     bool PreviousNote();
     bool SetBackgroundPicture(const QString& file);
+    // Sets ModifiedFlag and enables "_Save" (not while a lecture is recorded).
+    void MarkModified();
     // After the note colour or the background picture changed: plain notes repainted, every
     // cached note rendered again and the current note shown anew.
     bool RepaintBlankNotes();

@@ -349,3 +349,19 @@ TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
     QCoreApplication::processEvents();
     EXPECT_EQ(canvas.x(), kParkedForPlayback);
 }
+
+TEST_F(CanvasTest, ANewNoteIsAChangeTheCloseQuestionKnowsAbout) {
+    ASSERT_FALSE(canvas.State.ModifiedFlag);
+    bool saveEnabled = false;
+    QObject::connect(&canvas, &TfrmCanvas::saveEnabledChanged, [&](bool on) { saveEnabled = on; });
+    ASSERT_TRUE(canvas.AddNote(3));
+    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(saveEnabled);
+
+    // While a lecture is recorded the document is not marked.
+    canvas.State.ModifiedFlag = false;
+    canvas.State.RecordState = 4;
+    ASSERT_TRUE(canvas.AddNote(1));
+    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    canvas.State.RecordState = 0;
+}
