@@ -2,13 +2,12 @@
 // 100 points per page (widths 1, 3, 7 and 10) on plain, ruled, printed and captured-screen
 // backgrounds. Goals: under 9.5 s to PNG, under 7 s to PDF. Each run opens and checks the file,
 // draws every note and writes every output, as the command does.
+#include "LargeDocument.h"
 #include "uHelpers.h"
 #include "uProjectFile.h"
 #include "uToolExport.h"
 
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,51 +21,13 @@ using namespace tavlo;
 
 namespace {
 
-constexpr int kNotes = 20, kWidth = 1920, kHeight = 1080, kStrokesPerNote = 2000,
-              kPointsPerStroke = 100;
-
-QImage background(int note, std::mt19937& rng) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    std::uniform_int_distribution<int> word(20, 110), noise(-12, 12);
-    switch (note % 4) {
-    case 0: // plain sheet
-        break;
-    case 1: // ruled paper
-        p.setPen(QColor(150, 180, 230));
-        for (int y = 40; y < kHeight; y += 40)
-            p.drawLine(0, y, kWidth, y);
-        break;
-    case 2: // a printed page: lines of words
-        for (int y = 80; y < kHeight - 80; y += 28)
-            for (int x = 120; x < kWidth - 200;) {
-                const int w = word(rng);
-                p.fillRect(x, y, w, 13, QColor(30, 30, 30));
-                x += w + 12;
-            }
-        break;
-    case 3: { // a captured screen with a photograph
-        p.fillRect(0, 0, kWidth, 40, QColor(40, 40, 60));
-        QLinearGradient g(0, 100, kWidth, kHeight);
-        g.setColorAt(0, QColor(30, 90, 160));
-        g.setColorAt(1, QColor(220, 170, 80));
-        p.fillRect(200, 100, 1300, 850, g);
-        p.end();
-        for (int y = 100; y < 950; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 200; x < 1500; ++x) {
-                const int n = noise(rng);
-                const QRgb c = line[x];
-                line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                               std::clamp(qBlue(c) + n, 0, 255));
-            }
-        }
-        break;
-    }
-    }
-    return image;
-}
+// The notes and backgrounds of the archive benchmarks' document; the strokes are this
+// benchmark's own (2,000 of 100 points per page).
+using bench::background;
+using bench::kHeight;
+using bench::kNotes;
+using bench::kWidth;
+constexpr int kStrokesPerNote = 2000, kPointsPerStroke = 100;
 
 struct TLecture {
     QTemporaryDir Root;
@@ -89,7 +50,7 @@ struct TLecture {
         for (int n = 1; n <= kNotes; ++n) {
             ctx.NoteNo = n;
             const QString name = TimeStampName(now.addMSecs(n)) + QStringLiteral(".bmp");
-            background(n, rng).save(work + QLatin1Char('/') + name, "BMP");
+            background(n).save(work + QLatin1Char('/') + name, "BMP");
             doc.NoteFiles.push_back(name);
             TDrawObj bg;
             bg.Kind = kindBackground;
