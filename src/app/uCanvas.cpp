@@ -661,8 +661,7 @@ void TfrmCanvas::mnuPopupPopup() {
 
 void TfrmCanvas::ApplyNoteLook() {
     TNoteLook look;
-    look.NoteColor = PenColorTable[size_t(
-        Settings.NoteColor >= 0 && Settings.NoteColor < 16 ? Settings.NoteColor : 15)];
+    look.NoteColor = NoteTColor(Settings.NoteColor);
     look.BGFile = Settings.BGFile;
     look.BGTrans = Settings.BGTrans;
     look.Logo = {Settings.LogoFile, Settings.LogoPos, Settings.LogoTrans};

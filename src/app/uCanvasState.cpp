@@ -10,15 +10,6 @@
 
 namespace tavlo {
 
-QColor TColorToQColor(uint32_t tcolor) {
-    return QColor(tcolor & 0xFF, (tcolor >> 8) & 0xFF, (tcolor >> 16) & 0xFF);
-}
-
-QColor NoteColorOf(int index) {
-    if (index < 0 || index >= 16) index = 15;
-    return TColorToQColor(PenColorTable[static_cast<size_t>(index)]);
-}
-
 QRect CanvasBounds(const TScreenLayout& screens, bool useDual) {
     const QRect& p = screens.Primary;
     if (screens.Count > 1 && useDual)

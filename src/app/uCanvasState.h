@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uProjectFile.h"
+#include "uColors.h"
 #include "uTypes.h"
 
 #include <QByteArray>
@@ -42,16 +43,6 @@ struct TCanvasState {
 // import.
 constexpr int kParkedForPlayback = -20000;
 constexpr int kParkedForImport = -10000;
-
-// The pen colour table (TColor values, 0x00BBGGRR); index 16 is the automatic colour marker.
-constexpr std::array<uint32_t, 17> PenColorTable = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0,
-    0x0000FF, 0x00FF01, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x111111};
-
-QColor TColorToQColor(uint32_t tcolor);
-// The colour of a plain note for the settings' note colour index; out-of-range indices give
-// white, the colour of a new note.
-QColor NoteColorOf(int index);
 
 // The screens as the window system reports them.
 struct TScreenLayout {

@@ -64,7 +64,7 @@ bool TZoom::resizeNote(QSize size, const TRenderParams& render) {
     // Held (shared, not copied) until the new bitmap exists: a size that cannot be allocated
     // leaves the note as it was shown, not a blank sheet of the old size.
     const QImage before = m_note.NoteBitmap();
-    m_note.create(size, TColorToQColor(render.NoteColor));
+    m_note.create(size, BgrColor(render.NoteColor));
     if (m_note.isNull()) {
         if (!before.isNull()) m_note.assign(before);
         return false;

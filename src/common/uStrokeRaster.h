@@ -8,6 +8,8 @@
 // blended source-over, exactly as a painter would blend it.
 #pragma once
 
+#include "uColors.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPointF>
@@ -19,11 +21,6 @@
 #include <span>
 
 namespace tavlo {
-
-// A stored colour 0x00BBGGRR (red in the low byte) with the given alpha.
-inline QColor BgrColor(uint32_t bgr, int alpha = 255) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF), alpha);
-}
 
 // True when `t` only rotates, mirrors and translates (lengths and circles are kept).
 bool IsRigidTransform(const QTransform& t);

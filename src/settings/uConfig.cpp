@@ -1,6 +1,6 @@
 #include "uConfig.h"
 
-#include "uCanvasState.h"
+#include "uColors.h"
 #include "uHelpers.h"
 #include "uLang.h"
 #include "uPictures.h"

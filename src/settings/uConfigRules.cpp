@@ -1,6 +1,6 @@
 #include "uConfigRules.h"
 
-#include "uCanvasState.h"
+#include "uColors.h"
 #include "uLang.h"
 #include "uRender.h"
 
@@ -130,8 +130,7 @@ TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited, int 
         s.BGFile = edited.BGFile;
         s.BGTrans = edited.BGTrans;
         if (changes.NoteColorChanged && objects) {
-            const int index = s.NoteColor >= 0 && s.NoteColor < 16 ? s.NoteColor : 15;
-            const auto color = static_cast<int32_t>(PenColorTable[static_cast<size_t>(index)]);
+            const auto color = static_cast<int32_t>(NoteTColor(s.NoteColor));
             for (TDrawObj& o : *objects)
                 o.Reserved24 = color;
         }
