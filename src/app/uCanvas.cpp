@@ -175,7 +175,7 @@ void TfrmCanvas::CreateNoteBitmap(QSize size, const QColor& fill) {
 
 void TfrmCanvas::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (State.FirstShow) FormShow();
+    if (m_firstShow) FormShow();
 }
 
 // The start-up sequence of the first show. Steps that belong to pieces not in this program
@@ -226,8 +226,6 @@ void TfrmCanvas::FormShow() {
         ApplyUpdate(m_notes.NewDocument(QString(), size(), AppendContext()));
         emit documentReset(false);
 
-        State.SelHit = -1;
-
         QApplication::processEvents();
         ShowRect(QRect(QPoint(0, 0), m_note.size()));
     } catch (const std::exception& ex) {
@@ -243,7 +241,7 @@ void TfrmCanvas::FormShow() {
             failure = failure.isEmpty() ? errorText(ex) : failure + '\n' + errorText(ex);
         }
     }
-    State.FirstShow = false;
+    m_firstShow = false;
     if (!failure.isEmpty()) ShowError(failure);
     emit startupFinished();
 }
@@ -254,7 +252,7 @@ void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });
     guarded([this] {
-        if (State.FirstShow) return; // never shown: nothing was read, nothing to write back
+        if (m_firstShow) return; // never shown: nothing was read, nothing to write back
         QString error;
         if (!SaveSettings(Settings, QPoint(Settings.FloatingX, Settings.FloatingY),
                           Settings.PenWidth, SettingsPath, &error))
@@ -306,9 +304,9 @@ void TfrmCanvas::changeEvent(QEvent* e) {
 
 // Coming back after the teacher printed a document from its own application.
 void TfrmCanvas::Activated() {
-    if (!State.ParkedForImport) return;
-    State.ParkedForImport = false;
-    if (State.ToolbarPosition == 5 && m_floatMain) {
+    if (!m_parkedForImport) return;
+    m_parkedForImport = false;
+    if (m_tools.ToolbarPosition() == 5 && m_floatMain) {
         m_floatMain->show();
         setTopmost(m_floatMain, true);
     }
@@ -388,7 +386,7 @@ void TfrmCanvas::PlaybackReturned() {
     ClosePaletteRec();
     move(0, y());
     show();
-    switch (State.ToolbarPosition) {
+    switch (m_tools.ToolbarPosition()) {
     case 4: {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenWidth = screen ? screen->geometry().width() : width();
@@ -396,7 +394,7 @@ void TfrmCanvas::PlaybackReturned() {
         break;
     }
     case 5:
-        if (m_floatMain) m_floatMain->move(State.PaletteLeftBeforePark, m_floatMain->y());
+        if (m_floatMain) m_floatMain->move(m_paletteLeftBeforePark, m_floatMain->y());
         break;
     default:
         move(0, y());
@@ -422,7 +420,7 @@ void TfrmCanvas::ShowError(const QString& text) {
 void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
     QPointer<QWidget> palette;
     // Under another modal dialog the palette is lowered already; its owner raises it again.
-    if (State.ToolbarPosition == 5 && m_floatMain && m_floatMain->isVisible() &&
+    if (m_tools.ToolbarPosition() == 5 && m_floatMain && m_floatMain->isVisible() &&
         m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         palette = m_floatMain;
         setTopmost(palette, false);
@@ -516,6 +514,7 @@ TGestureContext TfrmCanvas::GestureContext() const {
     const QRect area = Settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
     c.PictureArea = area.translated(-geometry().topLeft());
     c.WorkFolder = m_notes.WorkFolder();
+    c.DockedToolbar = m_tools.ToolbarPosition() != 5;
     // On the whiteboard the screen shows the note: its visible part is what is sampled.
     const QPoint scroll(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value());
     const QImage* bitmap = &m_note.NoteBitmap();

@@ -17,6 +17,7 @@
 #include "uProjectFile.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
+#include "uShell.h"
 #include "uSelection.h"
 #include "uSettings.h"
 #include "uToolState.h"
@@ -41,6 +42,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 class TfrmCanvas;
 class TToolChrome;
+namespace test {
+struct TCanvasProbe; // the tests' view of the window's private state
+}
 struct TFloatPalettes;
 
 // The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box and hands its
@@ -65,6 +69,8 @@ private:
 
 class TfrmCanvas : public QWidget {
     Q_OBJECT
+    friend struct test::TCanvasProbe;
+
 public:
     explicit TfrmCanvas(QWidget* parent = nullptr);
     ~TfrmCanvas() override;
@@ -287,6 +293,9 @@ private:
     TToolState m_tools{State};
     TToolChrome* m_chrome = nullptr;
     bool m_closeConfirmed = false;
+    bool m_firstShow = true; // the start-up sequence has not run yet
+    bool m_parkedForImport = false;
+    int m_paletteLeftBeforePark = 0; // the floating palette's left edge while the canvas is parked
 
     // --- selection, clipboard, erasers, zoom and the navigator (uCanvasSelect.cpp) ---
     void ConnectSelection();

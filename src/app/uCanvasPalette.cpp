@@ -74,7 +74,7 @@ void TfrmCanvas::connectPalettes() {
             [this](const QString& button, int tag) { m_tools.SetFloatingTag(button, tag); });
     connect(main, &TfrmFloatMain::floatingPositionChanged, this, [this](QPoint at) {
         // The placement during start-up is the program's, not the teacher's.
-        if (State.FirstShow) return;
+        if (m_firstShow) return;
         Settings.FloatingX = at.x();
         Settings.FloatingY = at.y();
     });
@@ -177,7 +177,7 @@ void TfrmCanvas::applyPalettePosition(int pos) {
 }
 
 void TfrmCanvas::PalettePointerMoved() {
-    if (State.ToolbarPosition != 5 || !m_palettes) return;
+    if (m_tools.ToolbarPosition() != 5 || !m_palettes) return;
     m_palettes->Main->CanvasPointerMoved(State.CurrentTool);
 }
 
@@ -215,7 +215,7 @@ void TfrmCanvas::ClosePaletteRec() {
 }
 
 void TfrmCanvas::ReshowPalette() {
-    if (!m_palettes || State.ToolbarPosition != 5 || m_palettes->Main->isVisible()) return;
+    if (!m_palettes || m_tools.ToolbarPosition() != 5 || m_palettes->Main->isVisible()) return;
     m_palettes->Main->ShowFloating(QPoint(Settings.FloatingX, Settings.FloatingY), paletteScreen());
 }
 
@@ -227,7 +227,7 @@ void TfrmCanvas::mnuVkClick() {
 void TfrmCanvas::mnuConfigClick() {
     TConfigEnvironment env = DesktopConfigEnvironment();
     env.RecordState = State.RecordState;
-    env.ToolbarPosition = State.ToolbarPosition;
+    env.ToolbarPosition = m_tools.ToolbarPosition();
     // The preview scales the logo as the canvas shows it on a note at 100 %.
     env.CanvasSize = size();
 

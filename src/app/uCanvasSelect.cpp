@@ -404,7 +404,7 @@ void TfrmCanvas::PlaceNavi() {
     if (!m_navi) return;
     const int bottomBar = m_chrome && m_chrome->pnlTopBottom ? m_chrome->pnlTopBottom->height() : 0;
     const int sideBar = m_chrome && m_chrome->pnlLeftRight ? m_chrome->pnlLeftRight->width() : 0;
-    m_navi->PlaceFor(State.ToolbarPosition, geometry(), bottomBar, sideBar);
+    m_navi->PlaceFor(m_tools.ToolbarPosition(), geometry(), bottomBar, sideBar);
 }
 
 // The navigator refuses to close while the note is magnified. With the canvas closed it goes

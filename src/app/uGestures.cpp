@@ -644,7 +644,7 @@ TCanvasUpdate TGestures::figureRelease(int x, int y, const TGestureContext& ctx)
     obj.Corners = obj.OrgCorners = cornersOf(float(l), float(t), float(r), float(b));
     obj.Color = strokeColor(ctx);
     // The transparent pen draws figures 5 px wider, except from the floating palette.
-    obj.LineWidth = m_state.PenWidth + (m_transparent && m_state.ToolbarPosition != 5 ? 5 : 0);
+    obj.LineWidth = m_state.PenWidth + (m_transparent && ctx.DockedToolbar ? 5 : 0);
     obj.Angle = 0;
     obj.Transparent = m_transparent ? 1 : 0;
     if (isLineLike(m_tool)) {

@@ -66,6 +66,9 @@ struct TGestureContext {
     QString WorkFolder;
     // The screen for the automatic colour.
     TScreenSampler Screen;
+    // The tools come from a docked bar, not the floating palette: transparent figures are
+    // drawn wider then.
+    bool DockedToolbar = false;
 };
 
 // The shapes of the rubber bands.

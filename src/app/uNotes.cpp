@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -79,19 +77,6 @@ QString PaperFileName(int paperType, int systemLanguageId) {
     default:
         return {};
     }
-}
-
-void SaveBmp(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    const auto fail = [&](const QString& why) {
-        file.cancelWriting();
-        throw std::runtime_error(
-            QStringLiteral("Cannot write the note file %1: %2").arg(path, why).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) fail(writer.errorString());
-    if (!file.commit()) fail(file.errorString());
 }
 
 TNotes::TNotes(TDocument& doc, TNoteSurface& surface, TCanvasState& state)

@@ -46,10 +46,6 @@ struct TNoteLook {
     TLogo Logo;
 };
 
-// Writes `image` as a 24-bit BMP file, replacing `path` only once the whole file is written.
-// Throws std::runtime_error naming the file when it cannot be written.
-void SaveBmp(const QImage& image, const QString& path);
-
 // Folder names inside the private temporary root.
 inline constexpr const char* kWorkFolderName = "$tmp_Tavlo4";
 inline constexpr const char* kCacheFolderName = "$tmp_CacheNote";

@@ -1,6 +1,6 @@
 #include "uFloatColor.h"
 
-#include "uCanvasState.h"
+#include "uColors.h"
 #include "uFloatMain.h"
 #include "uFloatTables.h"
 #include "uHelpers.h"

@@ -305,7 +305,7 @@ void TToolChrome::setMenuItemBlocked(const QString& item, bool blocked) {
 
 void TToolChrome::updateMenus() {
     const bool locked = m_tools.State.RecordState == rsRecording;
-    const int pos = m_tools.State.ToolbarPosition;
+    const int pos = m_tools.ToolbarPosition();
     const struct {
         const char* Item;
         int Pos;
@@ -380,7 +380,7 @@ QRect TToolChrome::screenArea() const {
 }
 
 void TToolChrome::PlaceBars() {
-    const int pos = m_tools.State.ToolbarPosition;
+    const int pos = m_tools.ToolbarPosition();
     frmMenu->close();
     frmPenWidth->close();
     const QRect screen = screenArea();
@@ -459,7 +459,7 @@ void TToolChrome::runLongPress(const TLongPress::TResult& r) {
 // ---- pop-up windows ---------------------------------------------------------------------------
 
 void TToolChrome::placePopup(QWidget* popup, int popupKind) {
-    const int pos = m_tools.State.ToolbarPosition;
+    const int pos = m_tools.ToolbarPosition();
     const bool vertical = IsVerticalPosition(pos);
     QWidget* bar = vertical ? pnlLeftRight : pnlTopBottom;
     const auto global = [](QWidget* w) {
@@ -478,7 +478,7 @@ void TToolChrome::placePopup(QWidget* popup, int popupKind) {
 }
 
 void TToolChrome::OpenSubMenu(int kind) {
-    const int pos = m_tools.State.ToolbarPosition;
+    const int pos = m_tools.ToolbarPosition();
     if (!IsHorizontalPosition(pos) && !IsVerticalPosition(pos)) return;
     if (kind < smNote || kind > smWindowMode) return;
     TSubMenuContext context;
@@ -493,7 +493,7 @@ void TToolChrome::OpenSubMenu(int kind) {
 }
 
 void TToolChrome::OpenPenWidth() {
-    const int pos = m_tools.State.ToolbarPosition;
+    const int pos = m_tools.ToolbarPosition();
     if (!IsHorizontalPosition(pos) && !IsVerticalPosition(pos)) return;
     frmMenu->close();
     frmPenWidth->setPenWidth(m_tools.State.PenWidth);
@@ -516,7 +516,7 @@ void TToolChrome::tmrWriteNoTimer() {
     lblNoteNo->setText(QStringLiteral("%1/%2").arg(m_tools.State.CurrentNote).arg(count));
     lblNoteNo->adjustSize();
     const TCanvasState& st = m_tools.State;
-    const QPoint p = NoteNumberPoint(st.ToolbarPosition, bitmap.width(), lblNoteNo->width(),
+    const QPoint p = NoteNumberPoint(m_tools.ToolbarPosition(), bitmap.width(), lblNoteNo->width(),
                                      st.ZoomFactor != 1.0f);
     lblNoteNo->move(m_paintBox->mapTo(m_window, p));
     lblNoteNo->show();

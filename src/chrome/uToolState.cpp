@@ -3,6 +3,7 @@
 #include "uHelpers.h"
 #include "uLang.h"
 #include "uPaletteLayout.h"
+#include "uColors.h"
 #include "uPictures.h"
 
 #include <algorithm>
@@ -543,7 +544,7 @@ void TToolState::SelectPresetPenWidth(int k) {
 }
 
 int TToolState::figureTagOfPosition() const {
-    switch (State.ToolbarPosition) {
+    switch (m_position) {
     case 1:
     case 2:
         return Button(kFigure).Tag;
@@ -563,8 +564,8 @@ void TToolState::ReselectFigure() {
 }
 
 bool TToolState::SetToolbarPosition(int pos) {
-    if (pos < 1 || pos > 5 || pos == State.ToolbarPosition) return false;
-    State.ToolbarPosition = pos;
+    if (pos < 1 || pos > 5 || pos == m_position) return false;
+    m_position = pos;
     if (pos <= 4) {
         const TButtonImages arrows = lowerFamily(QLatin1String(kArrowFamilies[pos - 1]));
         for (const char* arrow : kArrowButtons)
@@ -727,7 +728,7 @@ void TToolState::StartUp(int toolPos, int penColorIndex) {
     SetRecordState(rsIdle);
     // Nothing is placed yet, whatever position the state holds before the start (its default
     // is the floating one): the position read is always applied.
-    State.ToolbarPosition = 0;
+    m_position = 0;
     SetToolbarPosition(toolPos >= 1 && toolPos <= 5 ? toolPos : 5);
     ResetForNewPresentation(penColorIndex);
 }

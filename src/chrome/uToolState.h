@@ -98,6 +98,8 @@ public:
     bool AutoColorOffered() const { return m_autoColorOffered; }
     // Whether move-all is offered on the current note (its background name begins with "d").
     bool NoteCanMove() const { return m_noteCanMove; }
+    // Where the toolbar is: 1 bottom, 2 top, 3 left, 4 right, 5 the floating palette.
+    int ToolbarPosition() const { return m_position; }
 
     // Runs an erase-all: asks, erases, and answers whether it erased. Until one is set an
     // erase-all erases nothing.
@@ -212,6 +214,7 @@ private:
     void eraseAllNow(int previousChoice);
 
     std::map<QString, TButtonState> m_buttons;
+    int m_position = 5;
     QString m_centre;
     int m_sector = secNone;
     std::array<int, 4> m_presets{1, 3, 7, 10};

@@ -12,6 +12,13 @@
 
 namespace tavlo::test {
 
+// What the tests read and set of the window's private state, as a later command would.
+struct TCanvasProbe {
+    static bool FirstShow(const TfrmCanvas& c) { return c.m_firstShow; }
+    static bool& ParkedForImport(TfrmCanvas& c) { return c.m_parkedForImport; }
+    static int& PaletteLeftBeforePark(TfrmCanvas& c) { return c.m_paletteLeftBeforePark; }
+};
+
 inline void press(TfrmCanvas& c, QPoint p) {
     c.pbMouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
 }

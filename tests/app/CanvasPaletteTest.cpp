@@ -157,7 +157,7 @@ struct CanvasPalette : ::testing::Test {
 
 TEST_F(CanvasPalette, AFirstStartFloatsThePaletteWithTheTools) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
     EXPECT_EQ(canvas->Settings.ToolPos, 5);
     ASSERT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 239, 27));
@@ -401,19 +401,19 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     ASSERT_TRUE(p().Zoom->isVisible());
 
     chrome()->mnuLeft->trigger();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
     EXPECT_EQ(canvas->Settings.ToolPos, 3);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
     EXPECT_FALSE(p().Zoom->isVisible());
 
     restart();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
 
     chrome()->mnuFloating->trigger();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
     EXPECT_EQ(canvas->Settings.ToolPos, 5);
     EXPECT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(300, 200));
@@ -422,25 +422,25 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
 
     // The palette's own menu moves the toolbar as the main menu does.
     main()->MenuItem("mnuTop")->trigger();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     restart();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
 
     // With "store the toolbar position" unchecked the start position stays.
     canvas->Settings.RememberToolPos = false;
     chrome()->mnuRight->trigger();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 4);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 4);
     EXPECT_EQ(canvas->Settings.ToolPos, 2);
     restart();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
 
     // A palette saved beyond the screen comes back inside it; one far above it to the default.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     canvas.reset();
     writeIni("[Position]\nFloatingX=5000\nFloatingY=4000\n[Option]\nToolPos=0\n");
     start();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 185, screen.height() - 185));
     canvas.reset();
     writeIni("[Position]\nFloatingX=40\nFloatingY=-400\n");
@@ -649,7 +649,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(tools().presetPenWidths()[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
     EXPECT_FALSE(canvas->Settings.RememberToolPos);
-    EXPECT_EQ(canvas->State.ToolbarPosition, 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
     EXPECT_EQ(canvas->Settings.ToolPos, 3);
     EXPECT_FALSE(main()->isVisible());
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
@@ -657,7 +657,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(canvas->State.PenWidth, 2);
 
     restart();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
     EXPECT_EQ(canvas->Settings.PresetPenWidth[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
 }

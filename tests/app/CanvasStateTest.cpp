@@ -1,4 +1,5 @@
-#include "uCanvasState.h"
+#include "uColors.h"
+#include "uShell.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 // The canvas window on the offscreen platform: start-up, repaint, dialogs, close and the
 // messages of other processes.
 #include "ModalScript.h"
+#include "CanvasDriver.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavlo;
+using tavlo::test::TCanvasProbe;
 
 namespace {
 
@@ -79,8 +81,8 @@ struct CanvasTest : ::testing::Test {
 
 TEST_F(CanvasTest, StartupShowsAWhiteNoteOverTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_FALSE(canvas.State.FirstShow);
-    EXPECT_EQ(canvas.State.SelHit, -1);
+    EXPECT_FALSE(TCanvasProbe::FirstShow(canvas));
+    EXPECT_EQ(canvas.Selection().SelHit(), -1);
     EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.geometry(), screen);
     ASSERT_EQ(canvas.NoteBitmap().size(), screen.size());
@@ -99,7 +101,7 @@ TEST(Canvas, ProjectOnTheCommandLineIsOpenedAfterStartup) {
     TfrmCanvas canvas;
     canvas.FirstParameter = "/home/t/Unit.TVP";
     canvas.show();
-    EXPECT_FALSE(canvas.State.FirstShow);
+    EXPECT_FALSE(TCanvasProbe::FirstShow(canvas));
     const QStringList errors = takeErrorBoxes();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Cannot open \"Unit.TVP\""));
@@ -219,7 +221,7 @@ TEST_F(CanvasTest, DialogLowersTheFloatingPaletteForItsTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.State.ToolbarPosition = 5;
+    canvas.Tools().SetToolbarPosition(5);
     bool topmostDuring = true;
     TDialogAnswerer ok(QMessageBox::Ok);
     ok.onShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };
@@ -304,7 +306,7 @@ TEST_F(CanvasTest, PageFolderIsEmptiedAlsoWhenTheImportFails) {
 }
 
 TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
-    canvas.State.ToolbarPosition = 2;
+    canvas.Tools().SetToolbarPosition(2);
     canvas.move(kParkedForImport, 0); // parked for an import, not for playback
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
     EXPECT_EQ(canvas.x(), kParkedForImport);
@@ -317,8 +319,8 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
     palette.move(kParkedForPlayback, 40);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.State.ToolbarPosition = 5;
-    canvas.State.PaletteLeftBeforePark = 1681;
+    canvas.Tools().SetToolbarPosition(5);
+    TCanvasProbe::PaletteLeftBeforePark(canvas) = 1681;
     canvas.move(kParkedForPlayback, 0);
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
     EXPECT_EQ(canvas.x(), 0);
@@ -332,12 +334,12 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
 TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
     QWidget palette(nullptr, Qt::Tool);
     canvas.setFloatingPalette(&palette);
-    canvas.State.ToolbarPosition = 5;
-    canvas.State.ParkedForImport = true;
+    canvas.Tools().SetToolbarPosition(5);
+    TCanvasProbe::ParkedForImport(canvas) = true;
     canvas.move(kParkedForImport, 0);
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&canvas);
-    EXPECT_TRUE(waitUntil([&] { return !canvas.State.ParkedForImport; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !TCanvasProbe::ParkedForImport(canvas); }, 2000));
     EXPECT_EQ(canvas.x(), 0);
     EXPECT_TRUE(palette.isVisible());
     EXPECT_TRUE(palette.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -109,9 +109,9 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
     };
     const QPoint from(200, 200);
     for (const Row& r : rows) {
+        canvas.Tools().SetToolbarPosition(r.toolbar); // reselects the figure: the tool next
         useTool(r.tool);
         canvas.State.TransparentPen = r.transparent;
-        canvas.State.ToolbarPosition = r.toolbar;
         const size_t before = doc().ObjectList.size();
         drag(canvas, from, from + r.delta, 2);
         ASSERT_EQ(doc().ObjectList.size(), before + 1) << r.what;

@@ -582,7 +582,7 @@ TEST_F(ProjectTest, FileDialogsLowerTheFloatingPaletteForTheirTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.State.ToolbarPosition = 5;
+    canvas.Tools().SetToolbarPosition(5);
     bool topmostDuring = true;
     TModalScript script{TModalStep::cancelFile()};
     script.OnShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };

@@ -72,7 +72,7 @@ struct ChromeTest : ::testing::Test {
 
 TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     const QRect screen = canvas->rect();
-    EXPECT_EQ(canvas->State.ToolbarPosition, 1);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 1);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
@@ -239,7 +239,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Item);
         moveTo(c.Item);
-        EXPECT_EQ(canvas->State.ToolbarPosition, c.Pos);
+        EXPECT_EQ(canvas->Tools().ToolbarPosition(), c.Pos);
         EXPECT_EQ(canvas->Settings.ToolPos, c.Pos);
         const bool vertical = c.Pos >= 3;
         QWidget* bar = vertical ? chrome()->pnlLeftRight : chrome()->pnlTopBottom;

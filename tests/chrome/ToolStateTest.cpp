@@ -31,7 +31,7 @@ TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(state.PenColor, 0x000000u);
     EXPECT_EQ(state.RecordState, rsIdle);
-    EXPECT_EQ(state.ToolbarPosition, 1);
+    EXPECT_EQ(tools.ToolbarPosition(), 1);
     for (const char* bar : {"", "LR"}) {
         const QString s = QLatin1String(bar);
         EXPECT_EQ(shown("btnFigure" + s), "FreePen_Select");
@@ -301,7 +301,7 @@ TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
                  {1, "btnNoteUp", "b"}};
     for (const TCase& c : cases) {
         EXPECT_TRUE(tools.SetToolbarPosition(c.Pos));
-        EXPECT_EQ(state.ToolbarPosition, c.Pos);
+        EXPECT_EQ(tools.ToolbarPosition(), c.Pos);
         EXPECT_EQ(shown(c.Button), c.Picture);
         EXPECT_EQ(tools.Button(c.Button).Images.Over, QString(c.Picture) + "_over");
     }

@@ -10,10 +10,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
 namespace tavlo {
+
+// Writes `image` as a 24-bit BMP file, replacing `path` only once the whole file is written.
+// Throws std::runtime_error naming the file when it cannot be written.
+void SaveBmp(const QImage& image, const QString& path);
 
 class TNoteSurface {
 public:

@@ -1,4 +1,4 @@
-#include "uCanvasState.h"
+#include "uShell.h"
 
 #include "uHelpers.h"
 

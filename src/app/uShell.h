@@ -1,43 +1,14 @@
-// The canvas window's state that is not a widget, and the rules the shell applies to it.
+// The rules of the program's shell: where the canvas stands on the screens, its font, what a
+// second start's hand-over asks for, the save question, and the clean-up of printed pages.
 #pragma once
 
 #include "uProjectFile.h"
-#include "uColors.h"
-#include "uTypes.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QRect>
 #include <QString>
 
-#include <array>
-#include <cstdint>
-
 namespace tavlo {
-
-// Canvas state shared with the other pieces of the canvas (gestures, tool chrome, recording).
-struct TCanvasState {
-    float ZoomFactor = 1.0f;
-    int ToolbarPosition = 5; // 1 bottom, 2 top, 3 left, 4 right, 5 floating
-    bool FirstShow = true;   // the start-up sequence has not run yet
-    int SelHit = -1;         // selection handle under the pointer, -1 = none
-    int CurrentNote = 0;     // 1-based; 0 while there is no note
-    int CurrentTool = tlFreePen;
-    int PreviousTool = tlFreePen; // saved by the zoom commands before they pick a zoom tool
-    uint32_t PenColor = 0;        // TColor, 0x00BBGGRR
-    int PenColorIndex = 0;        // index into PenColorTable; 16 = automatic colour
-    int PenWidth = 1;             // 1..10
-    bool TransparentPen = false;
-    int CanvasMode = 3;  // 1 = desktop overlay, 3 = whiteboard
-    int RecordState = 0; // 4 = a lecture is being recorded
-    double LectureClock = 0.0;
-    bool Drawing = false; // a gesture is in progress
-    bool ModifiedFlag = false;
-    bool HasFileName = false;
-    bool ParkedForImport = false;
-    int PaletteLeftBeforePark = 0; // the floating palette's left edge while the canvas is parked
-    int SystemLanguageId = 1033;
-};
 
 // Left edges of a parked canvas: while the player runs, and while a document is printed for
 // import.

@@ -1,6 +1,24 @@
 #include "uNoteSurface.h"
 
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <stdexcept>
+
 namespace tavlo {
+
+void SaveBmp(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        throw std::runtime_error(
+            QStringLiteral("Cannot write the note file %1: %2").arg(path, why).toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) fail(writer.errorString());
+    if (!file.commit()) fail(file.errorString());
+}
 
 TNoteSurface::~TNoteSurface() {
     release();
