@@ -1,6 +1,7 @@
 // Per-move cost of a live stroke on a 1920 x 1080 note: pbMouseMove with the note's changed box
 // copied to the screen (the window's pending repaint flushed into its backing store), as a
 // teacher's pointer drives it. Counters give the median and the 95th percentile per move.
+#include "CanvasProbe.h"
 #include "uCanvas.h"
 
 #include <QApplication>
@@ -47,11 +48,11 @@ void flushScreen(TfrmCanvas&) {
 
 void liveStroke(benchmark::State& st, int tool, bool transparent) {
     TfrmCanvas& c = *g_canvas;
-    c.State.CurrentTool = tool;
-    c.State.PenWidth = 10;
-    c.State.TransparentPen = transparent;
-    c.State.PenColor = 0x800000;
-    c.State.PenColorIndex = 4;
+    test::StateOf(c).CurrentTool = tool;
+    test::StateOf(c).PenWidth = 10;
+    test::StateOf(c).TransparentPen = transparent;
+    test::StateOf(c).PenColor = 0x800000;
+    test::StateOf(c).PenColorIndex = 4;
     constexpr long kMovesPerStroke = 600; // a long stroke, then the next one
     std::vector<double> micros;
     micros.reserve(1 << 16);
@@ -59,7 +60,7 @@ void liveStroke(benchmark::State& st, int tool, bool transparent) {
     for (auto _ : st) {
         if (i % kMovesPerStroke == 0) {
             st.PauseTiming();
-            if (c.State.Drawing) {
+            if (c.State().Drawing) {
                 const QPoint p = pathPoint(i - 1);
                 c.pbMouseUp(Qt::LeftButton, p.x(), p.y());
                 flushScreen(c);
@@ -79,7 +80,7 @@ void liveStroke(benchmark::State& st, int tool, bool transparent) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
-    if (c.State.Drawing) {
+    if (c.State().Drawing) {
         const QPoint p = pathPoint(i - 1);
         c.pbMouseUp(Qt::LeftButton, p.x(), p.y());
     }
@@ -118,12 +119,12 @@ int main(int argc, char** argv) {
     canvas->show();
     // The whole 1920 x 1080 note on the screen, as on a teacher's desk.
     canvas->setGeometry(0, 0, 1920, 1080);
-    canvas->sb->resize(1920, 1080);
+    canvas->ScrollBox()->resize(1920, 1080);
     QCoreApplication::processEvents();
     canvas->NewDocument();
     QCoreApplication::processEvents();
     g_canvas = canvas.get();
-    canvas->pb->installEventFilter(&g_paints);
+    canvas->PaintBox()->installEventFilter(&g_paints);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

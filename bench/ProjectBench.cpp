@@ -3,6 +3,7 @@
 // the note cache with the progress window, and note 1 shown.
 #include "LargeDocument.h"
 #include "uCanvas.h"
+#include "uProjectCommands.h"
 
 #include <QApplication>
 
@@ -39,7 +40,7 @@ static void BM_OpenLargeProjectInTheCanvas(benchmark::State& state) {
     canvas.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        canvas.OpenProject(d.Path);
+        canvas.ProjectCommands().OpenProject(d.Path);
         benchmark::DoNotOptimize(canvas.NoteBitmap().constBits());
     }
     if (canvas.Document().NoteCacheFiles.size() != bench::kNotes)

@@ -150,12 +150,15 @@ static void BM_EraseArea(benchmark::State& state) {
     const int half = erasing ? 150 : 20;
     int erased = 0;
     for (auto _ : state) {
-        const TEraseResult r =
+        const TCanvasUpdate r =
             EraseArea(doc, noteContext(), c - QPoint(half, half), c + QPoint(half, half));
-        erased = r.Erased;
+        benchmark::DoNotOptimize(r.Rebuild);
         state.PauseTiming();
-        for (TDrawObj& o : doc.ObjectList)
+        erased = 0;
+        for (TDrawObj& o : doc.ObjectList) {
+            erased += o.Erased;
             o.Erased = 0;
+        }
         doc.ObjectList.resize(objects);
         state.ResumeTiming();
     }

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         env.CanvasSize = {kW, kH};
         env.ScreenHeight = kH;
         env.Render = params;
-        zoom.ZoomCommand(zcZoomTo200, env, {});
+        static_cast<void>(zoom.ZoomCommand(zcZoomTo200, env)); // the sheet shows the bitmap itself
         const QPoint scroll(kW / 2 - 200, kH / 2 - 100);
         QImage screen = note.NoteBitmap().copy(QRect(scroll, QSize(kW, kH)));
 

@@ -1,25 +1,31 @@
 #include "uCanvas.h"
 
+#include "uConfig.h"
+#include "uEraser.h"
 #include "uFloatMain.h"
 #include "uHelpers.h"
 #include "uLang.h"
+#include "uPaletteController.h"
 #include "uPictures.h"
-#include "uRender.h"
+#include "uProgress.h"
+#include "uProjectCommands.h"
+#include "uScreenKeyboard.h"
 #include "uSplash.h"
+#include "uToolChrome.h"
+#include "uZoomView.h"
 
-#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
+#include <QFileDialog>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <memory>
 #include <stdexcept>
 
 namespace tavlo {
@@ -56,23 +61,51 @@ void setTopmost(QWidget* w, bool on) {
     w->show(); // changing the flags hides the window
 }
 
-QString errorText(const std::exception& ex) {
-    return QString::fromUtf8(ex.what());
+QCursor cursorFor(TPointerShape shape) {
+    switch (shape) {
+    case TPointerShape::DotPen:
+        return LoadPictureCursor(QStringLiteral("CR_DotPEN"));
+    case TPointerShape::Cross:
+        return Qt::CrossCursor;
+    case TPointerShape::Hand:
+        return Qt::PointingHandCursor;
+    case TPointerShape::SizeAll:
+        return Qt::SizeAllCursor;
+    case TPointerShape::SizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case TPointerShape::SizeNESW:
+        return Qt::SizeBDiagCursor;
+    case TPointerShape::Rotate:
+        return LoadPictureCursor(QStringLiteral("CR_Rotate"));
+    case TPointerShape::Arrow:
+        break;
+    }
+    return Qt::ArrowCursor;
 }
 
-// Pointer events come from the event loop, which an exception must never reach: the gesture is
-// given up and the teacher told.
-template <class Fn>
-void guardedEvent(TfrmCanvas& canvas, Fn&& handle) {
-    try {
-        handle();
-    } catch (const std::exception& ex) {
-        canvas.State.Drawing = false;
-        canvas.ShowError(errorText(ex));
-    }
-}
+// The pop-up's items: the ordering commands have texts but no command on this canvas and stay
+// hidden and disabled.
+struct TPopupItem {
+    const char* Name;
+    int Key;
+    void (TfrmCanvas::*Command)();
+};
+constexpr TPopupItem kPopupItems[] = {
+    {"mnuCut", 1300, &TfrmCanvas::mnuCutClick},
+    {"mnuCopy", 1301, &TfrmCanvas::mnuCopyClick},
+    {"mnuPaste", 1302, &TfrmCanvas::mnuPasteClick},
+    {"mnuDelete", 1303, &TfrmCanvas::mnuDeleteClick},
+    {"mnuSelectAll", 1304, &TfrmCanvas::mnuSelectAllClick},
+    {"mnuBtF", 1305, nullptr},
+    {"mnuStB", 1306, nullptr},
+    {"mnuBF", 1307, nullptr},
+    {"mnuSB", 1308, nullptr},
+    {"mnuReset", 1309, &TfrmCanvas::mnuResetClick},
+};
 
 } // namespace
+
+// ---- the paint box ----
 
 TPaintBox::TPaintBox(TfrmCanvas* canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas) {
     setObjectName(QStringLiteral("pb"));
@@ -126,34 +159,105 @@ void TPaintBox::dropEvent(QDropEvent* e) {
     m_canvas->pbDragDrop(e->source(), at.x(), at.y());
 }
 
+// ---- the window ----
+
 TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmCanvas"));
     setWindowTitle(QApplication::applicationName());
 
-    sb = new QScrollArea(this);
-    sb->setObjectName(QStringLiteral("sb"));
-    sb->setFrameShape(QFrame::NoFrame);
-    sb->setWidgetResizable(false);
-    sb->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pb = new TPaintBox(this, sb);
-    pb->resize(0, 0);
-    sb->setWidget(pb);
-
-    // The interface language is chosen once, before any text is put on a window.
-    State.SystemLanguageId = SystemLanguageId();
-    SelectLanguage(static_cast<uint16_t>(State.SystemLanguageId));
-
+    m_sb = new QScrollArea(this);
+    m_sb->setObjectName(QStringLiteral("sb"));
+    m_sb->setFrameShape(QFrame::NoFrame);
+    m_sb->setWidgetResizable(false);
+    m_sb->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pb = new TPaintBox(this, m_sb);
+    m_pb->resize(0, 0);
+    m_sb->setWidget(m_pb);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(sb);
+    layout->addWidget(m_sb);
+
+    // The interface language is chosen once, before any text is put on a window.
+    m_state.SystemLanguageId = SystemLanguageId();
+    SelectLanguage(static_cast<uint16_t>(m_state.SystemLanguageId));
 
     createPopup();
-    ConnectSelection();
+
+    m_zoomView = std::make_unique<TZoomView>(
+        m_sb, m_pb, m_note, m_state,
+        [this] {
+            const TScreenLayout screens = CurrentScreens();
+            const bool dual = m_settings.UseDual && screens.Count > 1;
+            return QSize((dual ? screens.Virtual : screens.Primary).width(),
+                         screens.Primary.height());
+        },
+        [this] {
+            TToolChrome* chrome = Chrome();
+            TNaviPlace p;
+            p.ToolbarPosition = m_tools.ToolbarPosition();
+            p.Canvas = geometry();
+            p.BottomBar = chrome && chrome->pnlTopBottom ? chrome->pnlTopBottom->height() : 0;
+            p.SideBar = chrome && chrome->pnlLeftRight ? chrome->pnlLeftRight->width() : 0;
+            return p;
+        });
+    // Scrolls are logged while a lecture is recorded.
+    connect(m_zoomView.get(), &TZoomView::scrolled, this,
+            [this](int h, int v) { static_cast<void>(LogScroll(m_doc, AppendContext(), h, v)); });
+
+    m_palette = std::make_unique<TPaletteController>(m_tools, m_settings,
+                                                     [this] { return PaletteScreen(); });
+    m_commands = std::make_unique<TProjectCommands>(*this);
+    connect(this, &TfrmCanvas::openingProjectChanged, m_palette.get(),
+            &TPaletteController::SetOpeningProject);
+
+    // What the tool state asks of the note.
+    m_tools.setEraseAllHandler([this] { return EraseAllNow(); });
+    connect(&m_tools, &TToolState::zoomRequested, this, &TfrmCanvas::ZoomCommand);
+    connect(&m_tools, &TToolState::toolChanged, this, &TfrmCanvas::ToolChanged);
+    connect(&m_tools, &TToolState::selectionCleared, this,
+            [this] { ApplyUpdate(m_sel.ClearSelection()); });
+    connect(&m_tools, &TToolState::repaintRequested, this, [this](bool wholeNote) {
+        if (wholeNote)
+            ShowRect(QRect(QPoint(0, 0), m_note.size()));
+        else
+            Refresh(false, false);
+    });
+    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this] {
+        m_note.endGraphics(); // the note's drawing context is made anew at its next use
+        ShowRect(QRect(QPoint(0, 0), m_note.size()));
+    });
+    // Queued: the bars take their new places first, and the navigator keeps clear of them.
+    connect(
+        &m_tools, &TToolState::toolbarPositionChanged, this, [this] { m_zoomView->Place(); },
+        Qt::QueuedConnection);
+    connect(&m_tools, &TToolState::newNoteRequested, this, &TfrmCanvas::AddNote);
+    connect(&m_tools, &TToolState::previousNoteRequested, this, &TfrmCanvas::PreviousNote);
+    connect(&m_tools, &TToolState::nextNoteRequested, this, &TfrmCanvas::NextNote);
+
+    // The notes leave the zoom before a note is stored, left or added: the cache and the
+    // backgrounds always hold unmagnified notes.
+    m_notes.LeaveZoom = [this] { LeaveZoom(); };
 }
 
 TfrmCanvas::~TfrmCanvas() {
     FormDestroy();
+}
+
+TToolChrome* TfrmCanvas::Chrome() const {
+    return m_palette->Chrome();
+}
+
+TFloatPalettes* TfrmCanvas::Palettes() const {
+    return m_palette->Palettes();
+}
+
+TfrmNavi* TfrmCanvas::Navi() const {
+    return m_zoomView->Navi();
+}
+
+QWidget* TfrmCanvas::PaintBox() const {
+    return m_pb;
 }
 
 TScreenLayout TfrmCanvas::CurrentScreens() {
@@ -166,11 +270,8 @@ TScreenLayout TfrmCanvas::CurrentScreens() {
     return s;
 }
 
-void TfrmCanvas::CreateNoteBitmap(QSize size, const QColor& fill) {
-    m_note.create(size, fill);
-    m_notes.BindSurfaces();
-    pb->resize(size);
-    NoteLoaded();
+QRect TfrmCanvas::PaletteScreen() const {
+    return CanvasBounds(CurrentScreens(), m_settings.UseDual);
 }
 
 void TfrmCanvas::showEvent(QShowEvent* e) {
@@ -178,28 +279,19 @@ void TfrmCanvas::showEvent(QShowEvent* e) {
     if (m_firstShow) FormShow();
 }
 
-// The start-up sequence of the first show. Steps that belong to pieces not in this program
-// yet (default printer, cursors and tool chrome, capture devices,
-// floating palettes, the new-document reset, the tablet) join here in their places.
+// The start-up sequence of the first show.
 void TfrmCanvas::FormShow() {
     std::unique_ptr<TfrmSplash> splash;
     QString failure;
     try {
-        // Scroll bar moves are logged while a lecture is recorded.
-        connect(sb->horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-                [this](int action) { sbScrolled(Qt::Horizontal, action); });
-        connect(sb->verticalScrollBar(), &QScrollBar::actionTriggered, this,
-                [this](int action) { sbScrolled(Qt::Vertical, action); });
-
         const TScreenLayout screens = CurrentScreens();
-        Settings = LoadSettings({screens.Primary.width()}, SettingsPath);
+        m_settings = LoadSettings({screens.Primary.width()}, SettingsPath);
         ApplyNoteLook();
         if (m_notes.PaperFolder.isEmpty())
             m_notes.PaperFolder = QDir(ProgramDataFolder()).filePath(QStringLiteral("Paper"));
+        m_state.ZoomFactor = 1.0f;
 
-        State.ZoomFactor = 1.0f;
-
-        const TCanvasFont f = CanvasFontFor(State.SystemLanguageId);
+        const TCanvasFont f = CanvasFontFor(m_state.SystemLanguageId);
         QFont font(f.Family);
         font.setPointSize(f.PointSize);
         setFont(font);
@@ -209,41 +301,65 @@ void TfrmCanvas::FormShow() {
         splash->show();
         QApplication::processEvents();
 
-        CreateFloatingPalettes();
+        m_palette->CreatePalettes();
+        setFloatingPalette(m_palette->MainPalette());
 
-        const QRect bounds = CanvasBounds(screens, Settings.UseDual);
+        const QRect bounds = CanvasBounds(screens, m_settings.UseDual);
         setGeometry(bounds);
-
-        CreateNoteBitmap(bounds.size(), NoteColorOf(Settings.NoteColor));
-
-        PlaceToolChrome();
-        PlaceProjectCommands();
-
+        CreateNoteBitmap(bounds.size(), NoteColorOf(m_settings.NoteColor));
+        PlaceToolbars();
         m_scrivo.load();
 
         // The pen colour of the settings; the tool chrome shows it once it is placed.
-        State.PenColorIndex = Settings.PenColorIndex;
+        m_state.PenColorIndex = m_settings.PenColorIndex;
         ApplyUpdate(m_notes.NewDocument(QString(), size(), AppendContext()));
-        emit documentReset(false);
+        DocumentReset(false);
 
         QApplication::processEvents();
         ShowRect(QRect(QPoint(0, 0), m_note.size()));
     } catch (const std::exception& ex) {
-        failure = errorText(ex);
+        failure = ErrorText(ex);
     }
 
     splash.reset();
     const QString first = QFile::decodeName(FirstParameter);
     if (IsProjectPath(first)) {
         try {
-            OpenProject(first);
+            m_commands->OpenProject(first);
         } catch (const std::exception& ex) {
-            failure = failure.isEmpty() ? errorText(ex) : failure + '\n' + errorText(ex);
+            failure = failure.isEmpty() ? ErrorText(ex) : failure + '\n' + ErrorText(ex);
         }
     }
     m_firstShow = false;
+    m_palette->StartupFinished();
     if (!failure.isEmpty()) ShowError(failure);
     emit startupFinished();
+}
+
+// The docked bar, the main menu's commands and the tool state's start.
+void TfrmCanvas::PlaceToolbars() {
+    TChromeHost host;
+    host.NoteBitmapSize = [this] { return m_note.isNull() ? QSize() : m_note.size(); };
+    host.NoteCount = [this] { return m_doc.NoteCount(); };
+    m_palette->PlaceDockedBar(this, m_pb, host);
+
+    TProjectCommands* commands = m_commands.get();
+    const std::pair<const char*, std::function<void()>> menu[] = {
+        {"mnuNew", [commands] { commands->mnuNewClick(); }},
+        {"mnuOpen", [commands] { commands->mnuOpenClick(); }},
+        {"mnuSaveas", [commands] { commands->mnuSaveasClick(); }},
+        // Its enabling follows the document (saveEnabledChanged).
+        {"mnuSave", [commands] { commands->mnuSaveClick(); }},
+        {"mnuConfig", [this] { mnuConfigClick(); }},
+        {"mnuVk", [this] { mnuVkClick(); }},
+        {"mnuClose", [this] { mnuCloseClick(); }},
+    };
+    for (const auto& [item, command] : menu)
+        m_palette->setMenuCommand(QLatin1String(item), command);
+
+    m_tools.StartUp(m_settings.ToolPos, m_settings.PenColorIndex);
+    m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(),
+                             m_notes.CanMoveAll(m_state.CurrentNote));
 }
 
 // Clean-up at destruction: every step runs even when an earlier one failed. The tablet, the
@@ -254,8 +370,8 @@ void TfrmCanvas::FormDestroy() {
     guarded([this] {
         if (m_firstShow) return; // never shown: nothing was read, nothing to write back
         QString error;
-        if (!SaveSettings(Settings, QPoint(Settings.FloatingX, Settings.FloatingY),
-                          Settings.PenWidth, SettingsPath, &error))
+        if (!SaveSettings(m_settings, QPoint(m_settings.FloatingX, m_settings.FloatingY),
+                          m_settings.PenWidth, SettingsPath, &error))
             qCWarning(lcShell).noquote() << "settings not saved:" << error;
     });
     guarded([this] { m_scrivo.unload(); });
@@ -265,30 +381,30 @@ void TfrmCanvas::FormDestroy() {
 void TfrmCanvas::closeEvent(QCloseEvent* e) {
     // Closing by the window manager (Alt+F4, the session ending) must not lose a modified
     // document without the question the Close command asks.
-    if (!m_closeConfirmed && State.ModifiedFlag) {
+    if (!m_closeConfirmed && m_state.ModifiedFlag) {
         bool goOn = false;
         try {
-            goOn = AskSaveChanges(true);
+            goOn = m_commands->AskSaveChanges(true);
         } catch (const std::exception& ex) {
-            ShowError(errorText(ex));
+            ShowError(ErrorText(ex));
         }
         if (!goOn) {
             e->ignore();
-            ReshowPalette();
+            m_palette->ReshowPalette();
             return;
         }
     }
-    CanvasClosed();
+    m_zoomView->CanvasClosed();
     e->accept();
 }
 
 void TfrmCanvas::mnuCloseClick() {
     if (AbortCapture) AbortCapture();
-    if (State.ModifiedFlag) {
+    if (m_state.ModifiedFlag) {
         try {
-            if (!AskSaveChanges(true)) return;
+            if (!m_commands->AskSaveChanges(true)) return;
         } catch (const std::exception& ex) {
-            ShowError(errorText(ex));
+            ShowError(ErrorText(ex));
             return;
         }
     }
@@ -319,6 +435,8 @@ void TfrmCanvas::bringToFront() {
     activateWindow();
 }
 
+// ---- messages from other processes ----
+
 uint32_t TfrmCanvas::InstanceMessage(const TInstanceMessage& msg) {
     switch (msg.Id) {
     case WM_COPYDATA:
@@ -342,7 +460,7 @@ void TfrmCanvas::CopyData(uint32_t dwData, const QByteArray& data) {
 
 void TfrmCanvas::HandOverReceived(const QByteArray& text) {
     // A save or open under way runs nested event loops (dialogs, progress): the file waits.
-    if (m_fileCommands > 0) {
+    if (m_commands->Busy()) {
         QTimer::singleShot(200, this, [this, text] { HandOverReceived(text); });
         return;
     }
@@ -356,34 +474,40 @@ void TfrmCanvas::HandOverReceived(const QByteArray& text) {
     try {
         // The answer only decides whether to save first; the file opens either way, except
         // after a failed save, when opening would throw the unsaved work away.
-        if (SaveChangesFirst(false) == TSaveOutcome::SaveFailed) return;
-        OpenProject(h.Path);
+        if (m_commands->SaveChangesFirst(false) == TProjectCommands::TSaveOutcome::SaveFailed)
+            return;
+        m_commands->OpenProject(h.Path);
     } catch (const std::exception& ex) {
-        ShowError(errorText(ex));
+        ShowError(ErrorText(ex));
     }
 }
 
 void TfrmCanvas::PageFolderReceived(const QString& folder) {
     qCInfo(lcShell) << "page folder:" << folder;
-    // Leaving the desktop overlay for the whiteboard joins here with the overlay.
     move(0, y());
     bringToFront();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
-    try {
-        ImportPageFolder(folder);
-    } catch (const std::exception& ex) {
-        failure = errorText(ex);
+    {
+        TWaitCursor wait;
+        try {
+            ImportPageFolder(folder);
+        } catch (const std::exception& ex) {
+            failure = ErrorText(ex);
+        }
+        // The printer leaves the folder to us: it is emptied also when the import failed.
+        DeletePageFiles(folder);
     }
-    // The printer leaves the folder to us: it is emptied also when the import failed.
-    DeletePageFiles(folder);
-    QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) ShowError(failure);
+}
+
+void TfrmCanvas::ImportPageFolder(const QString&) {
+    throw std::runtime_error("Cannot import the printed pages: this version of Tavlo cannot "
+                             "import documents yet.");
 }
 
 void TfrmCanvas::PlaybackReturned() {
     if (x() != kParkedForPlayback) return;
-    ClosePaletteRec();
+    m_palette->ClosePaletteRec();
     move(0, y());
     show();
     switch (m_tools.ToolbarPosition()) {
@@ -402,14 +526,12 @@ void TfrmCanvas::PlaybackReturned() {
     }
 }
 
+// ---- dialogs ----
+
 int TfrmCanvas::AskDialog(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     int result = 0;
     WithPaletteLowered([&] { result = MessageDialog(this, text, type, buttons); });
     return result;
-}
-
-bool TfrmCanvas::AskSaveChanges(bool closing) {
-    return SaveChangesFirst(closing) == TSaveOutcome::GoOn;
 }
 
 void TfrmCanvas::ShowError(const QString& text) {
@@ -432,91 +554,44 @@ void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
     run();
 }
 
-void TfrmCanvas::ImportPageFolder(const QString&) {
-    throw std::runtime_error("Cannot import the printed pages: this version of Tavlo cannot "
-                             "import documents yet.");
+QString TfrmCanvas::ExecFileDialog(QFileDialog& dialog) {
+    QString chosen;
+    WithPaletteLowered([&] {
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+    });
+    return chosen;
 }
+
+void TfrmCanvas::SetPresentationToolShown(bool shown) {
+    m_palette->SetPresentationToolShown(shown);
+}
+
+// ---- the engines' answer ----
 
 TAppendContext TfrmCanvas::AppendContext() const {
     TAppendContext ctx;
-    ctx.NoteNo = State.CurrentNote;
-    ctx.LectureClock = State.LectureClock;
+    ctx.NoteNo = m_state.CurrentNote;
+    ctx.LectureClock = m_state.LectureClock;
     ctx.BitmapWidth = m_note.size().width();
     ctx.BitmapHeight = m_note.size().height();
-    ctx.ScrollX = sb->horizontalScrollBar()->value();
-    ctx.ScrollY = sb->verticalScrollBar()->value();
-    ctx.Recording = State.RecordState == 4;
+    const QPoint scroll = m_zoomView->ScrollPosition();
+    ctx.ScrollX = scroll.x();
+    ctx.ScrollY = scroll.y();
+    ctx.Recording = m_state.RecordState == 4;
     return ctx;
 }
-
-void TfrmCanvas::sbScrolled(Qt::Orientation orientation, int action) {
-    if (action == QAbstractSlider::SliderNoAction) return;
-    if (State.RecordState == 4) {
-        // The scrolled bar's new position is not its value yet; the other bar's is.
-        TAppendContext ctx = AppendContext();
-        if (orientation == Qt::Horizontal)
-            ctx.ScrollX = sb->horizontalScrollBar()->sliderPosition();
-        else
-            ctx.ScrollY = sb->verticalScrollBar()->sliderPosition();
-        m_doc.AppendEvent(kindScroll, ctx);
-    }
-    // The navigator's picture follows here once the navigator exists.
-}
-
-void TfrmCanvas::ShowRect(const QRect& rect) {
-    pb->update(ZoomedArea(rect, State.ZoomFactor));
-    // The navigator's picture and the selection frame follow here once they exist.
-}
-
-void TfrmCanvas::Refresh(bool rebuild, bool now) {
-    if (rebuild) RebuildCurrentNote();
-    const QRect visible =
-        VisibleArea(QPoint(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value()),
-                    sb->viewport()->size(), State.ZoomFactor);
-    ShowRect(visible);
-    if (now) pb->repaint(ZoomedArea(visible, State.ZoomFactor));
-}
-
-void TfrmCanvas::pbPaint(QPainter& p, const QRect& dirty) {
-    const QImage& bitmap = m_note.NoteBitmap();
-    if (!bitmap.rect().contains(dirty)) p.fillRect(dirty, NoteColorOf(Settings.NoteColor));
-    BlitArea(p, bitmap, dirty);
-    // Rubber bands and the live transparent stroke live on the screen only.
-    if (m_gestures.HasOverlay()) {
-        p.save();
-        p.setClipRect(dirty);
-        m_gestures.PaintOverlay(p, dirty);
-        p.restore();
-    }
-    PaintSelection(p);
-}
-
-TRenderParams TfrmCanvas::RenderParams() const {
-    TRenderParams params = m_notes.RenderParams();
-    params.TargetSize = m_note.size();
-    params.Pictures = &m_pictures;
-    return params;
-}
-
-void TfrmCanvas::RebuildCurrentNote() {
-    if (m_note.isNull()) return;
-    m_note.endGraphics(); // the rebuild paints with painters of its own
-    RebuildNote(m_note.NoteBitmap(), m_doc, State.CurrentNote, RenderParams());
-}
-
-// ---- pointer input ----
 
 TGestureContext TfrmCanvas::GestureContext() const {
     TGestureContext c;
     c.Append = AppendContext();
     c.ClientSize = size();
     const TScreenLayout screens = CurrentScreens();
-    const QRect area = Settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
+    const QRect area = m_settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
     c.PictureArea = area.translated(-geometry().topLeft());
     c.WorkFolder = m_notes.WorkFolder();
     c.DockedToolbar = m_tools.ToolbarPosition() != 5;
     // On the whiteboard the screen shows the note: its visible part is what is sampled.
-    const QPoint scroll(sb->horizontalScrollBar()->value(), sb->verticalScrollBar()->value());
+    const QPoint scroll(c.Append.ScrollX, c.Append.ScrollY);
     const QImage* bitmap = &m_note.NoteBitmap();
     c.Screen = [bitmap, scroll](int x, int y) -> std::optional<QRgb> {
         const QPoint at = QPoint(x, y) + scroll;
@@ -526,59 +601,199 @@ TGestureContext TfrmCanvas::GestureContext() const {
     return c;
 }
 
+TPointerContext TfrmCanvas::PointerContext() const {
+    TPointerContext c;
+    c.Gesture = GestureContext();
+    c.NoteCanMove = m_notes.CanMoveAll(m_state.CurrentNote);
+    c.Zoom = [this] { return ZoomEnv(); };
+    return c;
+}
+
+TZoomEnv TfrmCanvas::ZoomEnv() const {
+    TZoomEnv env;
+    env.Context = AppendContext();
+    env.CanvasSize = size();
+    env.ScreenHeight = CurrentScreens().Primary.height();
+    env.Render = RenderParams();
+    return env;
+}
+
+TRenderParams TfrmCanvas::RenderParams() const {
+    TRenderParams params = m_notes.RenderParams();
+    params.TargetSize = m_note.size();
+    params.Pictures = &m_pictures;
+    return params;
+}
+
+void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
+    if (u.BitmapReplaced) {
+        m_pb->resize(m_note.size());
+        NoteLoaded();
+    }
+    if (u.ScrollTop) m_sb->verticalScrollBar()->setValue(0);
+    // The zoom buttons' tag and pictures come before the tool, whose pictures follow them.
+    if (u.ZoomButtonTag) m_tools.SetZoomTag(*u.ZoomButtonTag);
+    if (u.ZoomInPictures) m_tools.LoadZoomInPictures();
+    if (u.NewPresentation) m_tools.ResetForNewPresentation(m_state.PenColorIndex);
+    if (u.SelectTool) m_tools.SelectTool(*u.SelectTool);
+    m_zoomView->Apply(
+        u, [this] { m_notes.BindSurfaces(); }, [this] { Refresh(false, true); });
+    if (u.Rebuild) RebuildCurrentNote();
+    if (u.ShowWhole) {
+        Refresh(false, u.PaintNow);
+    } else if (!u.Dirty.isEmpty()) {
+        ShowRect(u.Dirty);
+        if (u.PaintNow) m_pb->repaint(ZoomedArea(u.Dirty, m_state.ZoomFactor));
+    }
+    if (!u.ScreenDirty.isEmpty()) {
+        if (u.PaintNow)
+            m_pb->repaint(u.ScreenDirty);
+        else
+            m_pb->update(u.ScreenDirty);
+    }
+    if (u.SaveEnabled) setSaveEnabled(*u.SaveEnabled);
+    if (u.Modified) MarkModified();
+    if (u.NoteChanged) {
+        // What was selected belongs to the note that was left.
+        ApplyUpdate(m_sel.CancelGesture());
+        ApplyUpdate(m_sel.ClearSelection());
+        const bool canMove = m_notes.CanMoveAll(m_state.CurrentNote);
+        m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(), canMove);
+        emit noteChanged(m_state.CurrentNote, m_doc.NoteCount(), canMove);
+    }
+    if (u.NavigatorChanged) m_zoomView->NoteChanged();
+    if (u.RefreshToolHints) m_tools.UpdateToolHints();
+    if (u.Pointer) setPointer(*u.Pointer);
+    if (u.OpenPopup) m_popup->popup(m_pb->mapToGlobal(*u.OpenPopup));
+    if (!u.Message.isEmpty()) AskDialog(u.Message, mtInformation, mbOK);
+    if (!u.Error.isEmpty()) ShowError(u.Error);
+}
+
+// The one rule of the modified mark: a change of the teacher's marks the document and enables
+// "_Save", except while a lecture is recorded (the lecture is saved as contents).
+void TfrmCanvas::MarkModified() {
+    if (m_state.RecordState == 4) return;
+    m_state.ModifiedFlag = true;
+    setSaveEnabled(true);
+}
+
+void TfrmCanvas::setSaveEnabled(bool on) {
+    m_palette->SetSaveEnabled(on);
+    emit saveEnabledChanged(on);
+}
+
+void TfrmCanvas::EndGesture() {
+    ApplyUpdate(m_dispatch.EndGesture(GestureContext()));
+}
+
+void TfrmCanvas::DocumentReset(bool named) {
+    ApplyUpdate(m_sel.CancelGesture());
+    ApplyUpdate(m_sel.ClearSelection());
+    m_commands->DocumentReset(named);
+}
+
+// Move-all selects the whole note without showing a frame; no other tool may inherit that
+// selection and show it.
+void TfrmCanvas::ToolChanged(int tool) {
+    if (m_selectionTool == tlMoveAll && tool != tlMoveAll) {
+        ApplyUpdate(m_sel.CancelGesture());
+        ApplyUpdate(m_sel.ClearSelection());
+    }
+    m_selectionTool = tool;
+}
+
+void TfrmCanvas::setPointer(TPointerShape shape) {
+    if (m_pointer == shape) return;
+    m_pointer = shape;
+    m_pb->setCursor(cursorFor(shape));
+}
+
+// ---- the picture ----
+
+void TfrmCanvas::CreateNoteBitmap(QSize size, const QColor& fill) {
+    m_note.create(size, fill);
+    m_notes.BindSurfaces();
+    m_pb->resize(size);
+    NoteLoaded();
+}
+
+// The zoom measures from the note's size at 100 %.
+void TfrmCanvas::NoteLoaded() {
+    const QSize shown = m_note.size();
+    const double z = m_state.ZoomFactor > 0 ? m_state.ZoomFactor : 1.0;
+    m_zoom.SetBaseSize(
+        z == 1.0 ? shown
+                 : QSize(RoundHalfEven(shown.width() / z), RoundHalfEven(shown.height() / z)));
+}
+
+void TfrmCanvas::ShowRect(const QRect& rect) {
+    m_pb->update(ZoomedArea(rect, m_state.ZoomFactor));
+}
+
+void TfrmCanvas::Refresh(bool rebuild, bool now) {
+    if (rebuild) RebuildCurrentNote();
+    const QRect visible =
+        VisibleArea(m_zoomView->ScrollPosition(), m_sb->viewport()->size(), m_state.ZoomFactor);
+    ShowRect(visible);
+    if (now) m_pb->repaint(ZoomedArea(visible, m_state.ZoomFactor));
+}
+
+void TfrmCanvas::pbPaint(QPainter& p, const QRect& dirty) {
+    const QImage& bitmap = m_note.NoteBitmap();
+    if (!bitmap.rect().contains(dirty)) p.fillRect(dirty, NoteColorOf(m_settings.NoteColor));
+    BlitArea(p, bitmap, dirty);
+    m_dispatch.Paint(p, dirty, m_note.size());
+}
+
+void TfrmCanvas::RebuildCurrentNote() {
+    if (m_note.isNull()) return;
+    m_note.endGraphics(); // the rebuild paints with painters of its own
+    RebuildNote(m_note.NoteBitmap(), m_doc, m_state.CurrentNote, RenderParams());
+}
+
+// ---- pointer input ----
+
+namespace {
+
+// Pointer events come from the event loop, which an exception must never reach: the gesture is
+// given up and the teacher told.
+template <class Fn>
+void guardedEvent(TfrmCanvas& canvas, TCanvasState& state, Fn&& handle) {
+    try {
+        handle();
+    } catch (const std::exception& ex) {
+        state.Drawing = false;
+        canvas.ShowError(ErrorText(ex));
+    }
+}
+
+} // namespace
+
 void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons,
                              Qt::KeyboardModifiers modifiers, int x, int y) {
-    guardedEvent(*this, [&] {
-        if (button == Qt::RightButton) {
-            // Opening the pop-up ends any gesture; a stroke is finished where it got to.
-            if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
-            mnuPopup->popup(pb->mapToGlobal(QPoint(x, y)));
-            return;
-        }
-        if (button != Qt::LeftButton) return;
-        ApplyUpdate(m_gestures.Press(x, y, GestureContext()));
-        SelectionPress(modifiers, x, y);
+    guardedEvent(*this, m_state, [&] {
+        if (button == Qt::RightButton)
+            ApplyUpdate(m_dispatch.RightPress({x, y}, PointerContext()));
+        else if (button == Qt::LeftButton)
+            ApplyUpdate(m_dispatch.Press({x, y}, modifiers.testFlag(Qt::ShiftModifier),
+                                         PointerContext()));
     });
 }
 
 void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
                              int y) {
-    PalettePointerMoved();
-    if (!State.Drawing || buttons != Qt::LeftButton || modifiers != Qt::NoModifier) {
-        if (SelectionHover(x, y)) return;
-        if (m_hoverTool != State.CurrentTool) {
-            m_hoverTool = State.CurrentTool;
-            switch (PointerShapeFor(State.CurrentTool)) {
-            case TPointerShape::DotPen:
-                pb->setCursor(LoadPictureCursor(QStringLiteral("CR_DotPEN")));
-                break;
-            case TPointerShape::Cross:
-                pb->setCursor(Qt::CrossCursor);
-                break;
-            case TPointerShape::Hand:
-                pb->setCursor(Qt::PointingHandCursor);
-                break;
-            case TPointerShape::SizeAll:
-                pb->setCursor(Qt::SizeAllCursor);
-                break;
-            case TPointerShape::Arrow:
-                pb->setCursor(Qt::ArrowCursor);
-                break;
-            }
-        }
-        return;
-    }
-    guardedEvent(*this, [&] {
-        ApplyUpdate(m_gestures.Move(x, y, GestureContext()));
-        SelectionMove(x, y);
-    });
+    m_palette->PointerMoved();
+    const bool dragging = buttons == Qt::LeftButton && modifiers == Qt::NoModifier;
+    guardedEvent(*this, m_state,
+                 [&] { ApplyUpdate(m_dispatch.Move({x, y}, dragging, PointerContext())); });
 }
 
 void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
-    if (button != Qt::LeftButton || !State.Drawing) return;
-    guardedEvent(*this, [&] {
-        ApplyUpdate(m_gestures.Release(x, y, GestureContext()));
-        SelectionRelease(x, y);
+    if (button != Qt::LeftButton || !m_state.Drawing) return;
+    guardedEvent(*this, m_state, [&] {
+        std::optional<TWaitCursor> wait;
+        if (m_state.CurrentTool == tlZoomRect) wait.emplace(); // the note is rendered anew
+        ApplyUpdate(m_dispatch.Release({x, y}, PointerContext()));
     });
 }
 
@@ -600,10 +815,9 @@ void TfrmCanvas::pbDragDrop(QObject* source, int x, int y) {
     const size_t before = m_doc.ObjectList.size();
     if (!PlacePicture(m_gestures.PendingImagePath, x, y)) return;
     if (m_doc.ObjectList.size() == before) return;
-    State.CurrentTool = tlSelect;
-    emit toolChanged(tlSelect);
-    emit selectObjectRequested(m_doc.ObjectList.back().Id);
-    emit navigatorChanged();
+    m_tools.SelectTool(tlSelect);
+    SelectObject(m_doc.ObjectList.back().Id);
+    m_zoomView->NoteChanged();
 }
 
 bool TfrmCanvas::PlacePicture(const QString& path, int x, int y) {
@@ -612,80 +826,134 @@ bool TfrmCanvas::PlacePicture(const QString& path, int x, int y) {
     return u.Error.isEmpty();
 }
 
+void TfrmCanvas::SelectObject(int id) {
+    if (id < 0 || size_t(id) >= m_doc.ObjectList.size()) return;
+    TDrawObj& obj = m_doc.ObjectList[size_t(id)];
+    if (obj.Id != id || obj.Erased || obj.NoteNo != m_state.CurrentNote) return;
+    if (!m_sel.IsSelected(obj)) m_sel.AddToSelection(obj, m_note.size());
+    Refresh(false, false);
+}
+
+// ---- the object pop-up ----
+
 void TfrmCanvas::createPopup() {
-    mnuPopup = new QMenu(this);
-    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    struct TItem {
-        const char* Name;
-        int Key;
-        bool Shown;
-    };
-    // The ordering commands have texts but no command on this canvas.
-    static const TItem items[] = {
-        {"mnuCut", 1300, true},    {"mnuCopy", 1301, true},      {"mnuPaste", 1302, true},
-        {"mnuDelete", 1303, true}, {"mnuSelectAll", 1304, true}, {"mnuBtF", 1305, false},
-        {"mnuStB", 1306, false},   {"mnuBF", 1307, false},       {"mnuSB", 1308, false},
-        {"mnuReset", 1309, true},
-    };
-    for (const TItem& item : items) {
-        QAction* a = mnuPopup->addAction(LangText("Popup", item.Key));
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("mnuPopup"));
+    for (const TPopupItem& item : kPopupItems) {
+        QAction* a = m_popup->addAction(LangText("Popup", item.Key));
         a->setObjectName(QLatin1String(item.Name));
-        a->setVisible(item.Shown);
+        a->setVisible(item.Command != nullptr);
         a->setEnabled(false);
+        if (item.Command) connect(a, &QAction::triggered, this, item.Command);
     }
-    connect(mnuPopup, &QMenu::aboutToShow, this, &TfrmCanvas::mnuPopupPopup);
+    connect(m_popup, &QMenu::aboutToShow, this, &TfrmCanvas::mnuPopupPopup);
 }
 
 void TfrmCanvas::mnuPopupPopup() {
-    PopupOpening();
-    State.Drawing = false;
-    bool noteHasObjects = false;
-    m_doc.ForEachVisible(State.CurrentNote, [&](const TDrawObj& o) {
-        if (o.Kind >= kindPicture && o.Kind <= kindEArrow) noteHasObjects = true;
-    });
-    const bool selected = !m_doc.SelectionList.empty();
-    const auto enable = [&](const char* name, bool rule) {
-        if (QAction* a = mnuPopup->findChild<QAction*>(QLatin1String(name)))
-            a->setEnabled(rule && PopupCommands.contains(a));
+    // Opening the pop-up ends any gesture; a selection drag is dropped uncommitted.
+    ApplyUpdate(m_sel.CancelGesture());
+    m_state.Drawing = false;
+    const TPopupEnabling e = m_sel.PopupEnabling(m_state.CurrentNote);
+    const std::pair<const char*, bool> rules[] = {
+        {"mnuCut", e.Cut},       {"mnuCopy", e.Copy},           {"mnuPaste", e.Paste},
+        {"mnuDelete", e.Delete}, {"mnuSelectAll", e.SelectAll}, {"mnuReset", e.ResetProperty},
     };
-    enable("mnuCut", selected);
-    enable("mnuCopy", selected);
-    enable("mnuDelete", selected);
-    enable("mnuReset", selected);
-    enable("mnuPaste", !m_doc.ClipObjectList.empty());
-    enable("mnuSelectAll", noteHasObjects);
+    for (const auto& [name, on] : rules)
+        if (QAction* a = m_popup->findChild<QAction*>(QLatin1String(name))) a->setEnabled(on);
+}
+
+void TfrmCanvas::mnuCutClick() {
+    ApplyUpdate(m_sel.Cut(AppendContext()));
+}
+
+void TfrmCanvas::mnuCopyClick() {
+    ApplyUpdate(m_sel.Copy());
+}
+
+void TfrmCanvas::mnuPasteClick() {
+    if (m_doc.ClipObjectList.empty()) return;
+    // The tool first: selecting it clears the selection the paste then fills.
+    m_tools.SelectTool(tlSelect);
+    ApplyUpdate(m_sel.Paste(AppendContext()));
+}
+
+void TfrmCanvas::mnuDeleteClick() {
+    ApplyUpdate(m_sel.Delete(AppendContext()));
+}
+
+void TfrmCanvas::mnuSelectAllClick() {
+    m_tools.SelectTool(tlSelect);
+    ApplyUpdate(m_sel.SelectAll(AppendContext()));
+}
+
+void TfrmCanvas::mnuResetClick() {
+    ApplyUpdate(m_sel.ResetProperty(AppendContext()));
+}
+
+// ---- erase all and the zoom ----
+
+// The tool state has made tlEraserAll current around this and chooses the tool that follows.
+bool TfrmCanvas::EraseAllNow() {
+    if (m_note.isNull() || m_state.CurrentNote < 1) return false;
+    EndGesture();
+    if (m_settings.ConfirmEraser &&
+        AskDialog(EraseAllQuestion(), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    ApplyUpdate(EraseAll(m_doc, AppendContext()));
+    return true;
+}
+
+void TfrmCanvas::ZoomCommand(int code) {
+    if (m_note.isNull() || code < zcZoomIn || code > zcZoomTo400) return;
+    // A zoom never runs inside a gesture.
+    EndGesture();
+    TCanvasUpdate u;
+    try {
+        std::optional<TWaitCursor> wait;
+        if (code != zcZoomRectMode) wait.emplace(); // the note is rendered anew
+        u = m_zoom.ZoomCommand(code, ZoomEnv());
+    } catch (const std::exception& ex) {
+        u = {};
+        u.RebindNote = u.ShowWhole = true;
+        u.Error = ErrorText(ex);
+    }
+    ApplyUpdate(u);
+}
+
+void TfrmCanvas::LeaveZoom() {
+    if (m_state.ZoomFactor != 1.0f) ZoomCommand(zcZoomReset);
 }
 
 // ---- notes ----
 
 void TfrmCanvas::ApplyNoteLook() {
     TNoteLook look;
-    look.NoteColor = NoteTColor(Settings.NoteColor);
-    look.BGFile = Settings.BGFile;
-    look.BGTrans = Settings.BGTrans;
-    look.Logo = {Settings.LogoFile, Settings.LogoPos, Settings.LogoTrans};
+    look.NoteColor = NoteTColor(m_settings.NoteColor);
+    look.BGFile = m_settings.BGFile;
+    look.BGTrans = m_settings.BGTrans;
+    look.Logo = {m_settings.LogoFile, m_settings.LogoPos, m_settings.LogoTrans};
     m_notes.Look = look;
 }
 
 template <class Fn>
 bool TfrmCanvas::runNoteCommand(bool hourglass, Fn&& command) {
-    if (hourglass) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
-    try {
-        // A note command never runs inside a gesture: the stroke is finished first.
-        if (State.Drawing) ApplyUpdate(m_gestures.Finish(GestureContext()));
-        ApplyUpdate(command());
-    } catch (const std::exception& ex) {
-        failure = errorText(ex);
+    {
+        std::optional<TWaitCursor> wait;
+        if (hourglass) wait.emplace();
+        try {
+            // A note command never runs inside a gesture: the stroke is finished first.
+            EndGesture();
+            ApplyUpdate(command());
+        } catch (const std::exception& ex) {
+            failure = ErrorText(ex);
+        }
     }
-    if (hourglass) QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        // What the failed step left on the screen is shown as it now is.
-        Refresh(false, false);
-        ShowError(failure);
-        return false;
-    }
-    return true;
+    if (failure.isEmpty()) return true;
+    // What the failed step left on the screen is shown as it now is.
+    Refresh(false, false);
+    ShowError(failure);
+    return false;
 }
 
 bool TfrmCanvas::NewDocument(const QString& projectName) {
@@ -693,7 +961,7 @@ bool TfrmCanvas::NewDocument(const QString& projectName) {
         LeaveZoom();
         return m_notes.NewDocument(projectName, size(), AppendContext());
     });
-    if (ok) emit documentReset(!projectName.isEmpty());
+    if (ok) DocumentReset(!projectName.isEmpty());
     return ok;
 }
 
@@ -702,13 +970,6 @@ bool TfrmCanvas::AddNote(int paperType) {
         runNoteCommand(true, [&] { return m_notes.AddNote(paperType, size(), AppendContext()); });
     if (ok) MarkModified();
     return ok;
-}
-
-// A new note or background is part of the teacher's work: closing must not drop it unasked.
-void TfrmCanvas::MarkModified() {
-    if (State.RecordState == 4) return;
-    State.ModifiedFlag = true;
-    emit saveEnabledChanged(true);
 }
 
 bool TfrmCanvas::NextNote() {
@@ -732,38 +993,76 @@ bool TfrmCanvas::RepaintBlankNotes() {
         // then paints every note again from its background; the current one is shown anew.
         m_notes.RebuildCache();
         TCanvasUpdate u;
-        u.Rebuild = true;
-        u.ShowWhole = true;
-        u.NavigatorChanged = true;
+        u.Rebuild = u.ShowWhole = u.NavigatorChanged = true;
         return u;
     });
 }
 
-void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
-    if (u.BitmapReplaced) pb->resize(m_note.size());
-    if (u.BitmapReplaced) NoteLoaded();
-    if (u.ScrollTop) sb->verticalScrollBar()->setValue(0);
-    if (u.Rebuild) RebuildCurrentNote();
-    if (u.ShowWhole) {
-        Refresh(false, u.PaintNow);
-    } else if (!u.Dirty.isEmpty()) {
-        ShowRect(u.Dirty);
-        if (u.PaintNow) pb->repaint(ZoomedArea(u.Dirty, State.ZoomFactor));
+// ---- the settings dialog and the screen keyboard ----
+
+void TfrmCanvas::mnuVkClick() {
+    QString error;
+    if (!StartScreenKeyboard(&error)) AskDialog(error, mtWarning, mbOK);
+}
+
+void TfrmCanvas::mnuConfigClick() {
+    TConfigEnvironment env = DesktopConfigEnvironment();
+    env.RecordState = m_state.RecordState;
+    env.ToolbarPosition = m_tools.ToolbarPosition();
+    // The preview scales the logo as the canvas shows it on a note at 100 %.
+    env.CanvasSize = size();
+
+    std::unique_ptr<TfrmProgress> progress;
+    TSettingsDialogHooks hooks;
+    hooks.ResetZoom = [this] { LeaveZoom(); };
+    hooks.StoreCurrentNote = [this] { m_notes.SaveNoteToCache(m_state.CurrentNote); };
+    hooks.SetPaletteTopmost = [this](bool on) { setTopmost(m_floatMain, on); };
+    hooks.ShowMessage = [this](const QString& text) { AskDialog(text, mtWarning, mbOK); };
+    hooks.NoteCount = [this] { return m_doc.NoteCount(); };
+    hooks.Notes.RepaintBlankNotes = [this] {
+        ApplyNoteLook();
+        m_notes.RepaintBlankNotes();
+    };
+    hooks.Notes.RenderCachedNote = [this](int n) { m_notes.RenderCachedNote(n); };
+    hooks.Notes.BeginProgress = [this, &progress](const QString& caption, int maximum) {
+        progress = std::make_unique<TfrmProgress>(this);
+        progress->setWindowTitle(caption);
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->pbProgress->setRange(0, maximum);
+        progress->pbProgress->setValue(0);
+        progress->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    hooks.Notes.StepProgress = [&progress](int position) {
+        if (progress) progress->pbProgress->setValue(position);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    hooks.Notes.EndProgress = [&progress] { progress.reset(); };
+    hooks.SetToolbarPosition = [this](int pos) { m_tools.SetToolbarPosition(pos); };
+    hooks.RefreshNoteTools = [this] {
+        m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(),
+                                 m_notes.CanMoveAll(m_state.CurrentNote));
+    };
+    hooks.Objects = &m_doc.ObjectList;
+
+    QString failure;
+    bool appearance = false;
+    try {
+        const std::optional<TConfigChanges> changes =
+            ShowSettingsDialog(this, m_settings, env, hooks);
+        if (!changes) return;
+        appearance = changes->NoteAppearanceChanged;
+    } catch (const std::exception& ex) {
+        failure = ErrorText(ex);
+        appearance = true; // some notes may show the new look already
     }
-    if (u.NoteChanged)
-        emit noteChanged(State.CurrentNote, m_doc.NoteCount(),
-                         m_notes.CanMoveAll(State.CurrentNote));
-    if (u.ToolChanged) {
-        m_hoverTool = -1;
-        emit toolChanged(State.CurrentTool);
+    ApplyNoteLook();
+    m_palette->PresetWidthsChanged();
+    if (appearance) {
+        Refresh(true, false);
+        m_zoomView->NoteChanged();
     }
-    if (u.PenReset) emit penReset();
-    if (u.SaveEnabled) emit saveEnabledChanged(*u.SaveEnabled);
-    if (u.NavigatorChanged) emit navigatorChanged();
-    if (u.EraseRegion) emit eraseRegionRequested(*u.EraseRegion);
-    if (u.ZoomRect) emit zoomRectRequested(*u.ZoomRect);
-    if (u.SelectObject) emit selectObjectRequested(*u.SelectObject);
-    if (!u.Error.isEmpty()) ShowError(u.Error);
+    if (!failure.isEmpty()) ShowError(failure);
 }
 
 // ---- keys ----
@@ -773,10 +1072,10 @@ void TfrmCanvas::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-// Tool keys for driving the canvas before it has its toolbar (screenshots, xdotool runs). Only
-// with TAVLO_DEBUG_KEYS=1: digits 1-9 pick the figure choices (free pen ... end arrow), 0 the
-// picture in TAVLO_DEBUG_PICTURE, T the transparent pen, C the next colour, W the next width,
-// F1-F6 a new note on each paper, Page Up/Down page.
+// Tool keys for driving the canvas from scripts (screenshots, xdotool runs). Only with
+// TAVLO_DEBUG_KEYS=1: digits 1-9 pick the figure choices (free pen ... end arrow), 0 the picture
+// in TAVLO_DEBUG_PICTURE, T the transparent pen, C the next colour, W the next width, F1-F6 a
+// new note on each paper, Page Up/Down page.
 bool TfrmCanvas::debugKey(QKeyEvent* e) {
     static const bool enabled = qEnvironmentVariableIntValue("TAVLO_DEBUG_KEYS") == 1;
     if (!enabled) return false;
@@ -788,11 +1087,11 @@ bool TfrmCanvas::debugKey(QKeyEvent* e) {
         m_gestures.PendingImagePath = qEnvironmentVariable("TAVLO_DEBUG_PICTURE");
         m_tools.SelectTool(tlImage);
     } else if (key == Qt::Key_T) {
-        if (State.CurrentTool != tlBrushPen) m_tools.SetTransparentPen(!State.TransparentPen);
+        if (m_state.CurrentTool != tlBrushPen) m_tools.SetTransparentPen(!m_state.TransparentPen);
     } else if (key == Qt::Key_C) {
-        m_tools.SelectPenColor(PenColorTable[size_t((State.PenColorIndex + 1) % 16)]);
+        m_tools.SelectPenColor(PenColorTable[size_t((m_state.PenColorIndex + 1) % 16)]);
     } else if (key == Qt::Key_W) {
-        m_tools.SetPenWidth(State.PenWidth % 10 + 1);
+        m_tools.SetPenWidth(m_state.PenWidth % 10 + 1);
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F6) {
         AddNote(key - Qt::Key_F1 + 1);
     } else if (key == Qt::Key_PageDown) {
@@ -802,8 +1101,9 @@ bool TfrmCanvas::debugKey(QKeyEvent* e) {
     } else {
         return false;
     }
-    qCInfo(lcShell) << "debug key: tool" << State.CurrentTool << "width" << State.PenWidth
-                    << "colour" << State.PenColorIndex << "transparent" << State.TransparentPen;
+    qCInfo(lcShell) << "debug key: tool" << m_state.CurrentTool << "width" << m_state.PenWidth
+                    << "colour" << m_state.PenColorIndex << "transparent"
+                    << m_state.TransparentPen;
     return true;
 }
 

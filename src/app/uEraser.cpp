@@ -1,8 +1,8 @@
 #include "uEraser.h"
 
+#include "uHitTest.h"
 #include "uLang.h"
 #include "uRender.h"
-#include "uSelection.h"
 
 #include <QPainterPath>
 #include <QTransform>
@@ -49,6 +49,13 @@ bool segmentMeetsBox(QPointF a, QPointF b, const QRectF& box) {
     return true;
 }
 
+// What an erase changed: the note is rebuilt and painted at once.
+TCanvasUpdate erased() {
+    TCanvasUpdate r;
+    r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = r.Modified = true;
+    return r;
+}
+
 } // namespace
 
 TDrawObj& MarkErased(TDocument& doc, TDrawObj& obj, const TAppendContext& ctx) {
@@ -57,53 +64,32 @@ TDrawObj& MarkErased(TDocument& doc, TDrawObj& obj, const TAppendContext& ctx) {
     return ev;
 }
 
-TEraseResult EraseAll(TDocument& doc, const TAppendContext& ctx) {
-    TEraseResult r;
+TCanvasUpdate EraseAll(TDocument& doc, const TAppendContext& ctx) {
     for (TDrawObj& o : doc.ObjectList) {
         if (o.NoteNo != ctx.NoteNo || o.Erased || !erasable(o)) continue;
         o.Erased = 1;
-        ++r.Erased;
     }
     dropFromSelection(doc);
     doc.AppendEvent(kindEraseAll, ctx);
-    r.Rebuild = r.NavigatorChanged = true;
-    return r;
-}
-
-int ToolAfterEraseAll(int rememberedTool) {
-    return rememberedTool >= tlFreePen && rememberedTool <= tlEArrow ? rememberedTool : tlFreePen;
+    return erased();
 }
 
 QString EraseAllQuestion() {
     return LangText("Messages", 121);
 }
 
-TEraseResult EraseAllCommand(TDocument& doc, const TAppendContext& ctx, int currentTool,
-                             bool askFirst, const TEraseAllHost& host) {
-    if (askFirst && !(host.Confirm && host.Confirm())) return {};
-    const int remembered = currentTool;
-    if (host.SelectTool) host.SelectTool(tlEraserAll);
-    const TEraseResult r = EraseAll(doc, ctx);
-    if (host.ShowEraseAllPictures) host.ShowEraseAllPictures();
-    if (host.SelectTool) host.SelectTool(ToolAfterEraseAll(remembered));
-    return r;
-}
-
-TEraseResult EraseAt(TDocument& doc, const TAppendContext& ctx, int x, int y) {
+TCanvasUpdate EraseAt(TDocument& doc, const TAppendContext& ctx, int x, int y) {
     TDrawObj* hit = HitTest(doc, ctx.NoteNo, {ctx.BitmapWidth, ctx.BitmapHeight}, x, y);
     if (!hit || hit->Kind == kindPicture) return {};
     MarkErased(doc, *hit, ctx);
-    TEraseResult r;
-    r.Erased = 1;
-    r.Rebuild = r.NavigatorChanged = true;
-    return r;
+    return erased();
 }
 
-TEraseResult EraseArea(TDocument& doc, const TAppendContext& ctx, QPoint dragStart,
-                       QPoint dragEnd) {
-    TEraseResult r;
+TCanvasUpdate EraseArea(TDocument& doc, const TAppendContext& ctx, QPoint dragStart,
+                        QPoint dragEnd) {
     // The note is rebuilt whatever happens below, so it never shows half an erase.
-    r.Rebuild = r.NavigatorChanged = true;
+    TCanvasUpdate r = erased();
+    r.Modified = false;
     const QSize bitmap(ctx.BitmapWidth, ctx.BitmapHeight);
     const int left = std::min(dragStart.x(), dragEnd.x());
     const int right = std::max(dragStart.x(), dragEnd.x());
@@ -154,7 +140,7 @@ TEraseResult EraseArea(TDocument& doc, const TAppendContext& ctx, QPoint dragSta
     }
     for (TDrawObj* o : hits)
         MarkErased(doc, *o, ctx);
-    r.Erased = static_cast<int>(hits.size());
+    r.Modified = !hits.empty();
     return r;
 }
 

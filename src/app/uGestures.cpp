@@ -261,10 +261,7 @@ TCanvasUpdate TGestures::Press(int x, int y, const TGestureContext& ctx) {
     m_tool = m_state.CurrentTool;
     m_dragStart = m_dragEnd = QPoint(x, y);
     m_transparent = m_state.TransparentPen;
-    if (!ctx.Append.Recording) {
-        m_state.ModifiedFlag = true;
-        upd.SaveEnabled = true;
-    }
+    upd.Modified = true;
     m_state.Drawing = true;
     switch (m_tool) {
     case tlImage:
@@ -317,12 +314,9 @@ TCanvasUpdate TGestures::Release(int x, int y, const TGestureContext& ctx) {
         if (m_bandShown) upd.Dirty |= toScreen(bandRect(m_dragEnd));
         m_band = TBandShape::None;
         m_bandShown = false;
-        if (m_tool == tlZoomRect) {
-            m_dragEnd = QPoint(x, y);
-            upd.ZoomRect = spanOf(m_dragStart, m_dragEnd);
-        } else {
-            upd.EraseRegion = spanOf(m_dragStart, m_dragEnd);
-        }
+        // The zoom rectangle ends where the button was let go; the eraser's region where the
+        // band was last drawn.
+        if (m_tool == tlZoomRect) m_dragEnd = QPoint(x, y);
         break;
     }
     default:
@@ -333,6 +327,10 @@ TCanvasUpdate TGestures::Release(int x, int y, const TGestureContext& ctx) {
     m_detailIndex = -1;
     upd.NavigatorChanged = true;
     return upd;
+}
+
+QRect TGestures::DragSpan() const {
+    return spanOf(m_dragStart, m_dragEnd);
 }
 
 TCanvasUpdate TGestures::Finish(const TGestureContext& ctx) {
@@ -766,10 +764,7 @@ TCanvasUpdate TGestures::PlacePicture(const QString& path, int x, int y,
     const TDrawObj& added = m_doc.AppendObject(std::move(obj), ctx.Append);
     if (ctx.Append.Recording) m_doc.AppendRecDetail(added, added.Action, ctx.Append.LectureClock);
     if (!m_doc.ImageFiles.contains(name)) m_doc.ImageFiles << name;
-    if (!ctx.Append.Recording) {
-        m_state.ModifiedFlag = true;
-        upd.SaveEnabled = true;
-    }
+    upd.Modified = true;
     upd.ShowWhole = true;
     return upd;
 }

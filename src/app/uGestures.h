@@ -51,7 +51,6 @@ uint32_t ResolveAutoColor(const TScreenSampler& pixelAt);
 QSize FitPictureSize(QSize picture, QSize window);
 
 // The paint box's pointer shape while hovering with a tool.
-enum class TPointerShape { Arrow, DotPen, Cross, Hand, SizeAll };
 TPointerShape PointerShapeFor(int tool);
 
 // What a gesture needs to know about the window for one event.
@@ -83,7 +82,7 @@ public:
     // The picture the image tool places at the next press.
     QString PendingImagePath;
 
-    // A left-button press at (x, y). Sets Drawing, and ModifiedFlag unless recording.
+    // A left-button press at (x, y). Sets Drawing; every press counts as a change.
     TCanvasUpdate Press(int x, int y, const TGestureContext& ctx);
     // A move with the left button alone held, while Drawing.
     TCanvasUpdate Move(int x, int y, const TGestureContext& ctx);
@@ -104,6 +103,9 @@ public:
     // The gesture's state, for the window and its tests.
     QPoint DragStart() const { return m_dragStart; }
     QPoint DragEnd() const { return m_dragEnd; }
+    // The rectangle with the drag's two points as its corners, whichever way it was dragged: the
+    // region of the area eraser and of the zoom by rectangle once they are released.
+    QRect DragSpan() const;
     float SpeedWidth() const { return m_speedWidth; }
     int SegmentCount() const { return m_segmentCount; }
     bool StylusDown() const { return m_stylusDown; }

@@ -203,7 +203,7 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     makeFolder(m_workFolder, kWorkAreaError);
     makeFolder(m_cacheFolder, kCacheAreaError);
 
-    upd |= resetTools();
+    upd |= newPresentation();
 
     if (!projectName.isEmpty()) {
         m_state.HasFileName = true;
@@ -224,23 +224,17 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     return upd;
 }
 
-TCanvasUpdate TNotes::resetTools() {
+TCanvasUpdate TNotes::newPresentation() {
     TCanvasUpdate upd;
     m_state.LectureClock = 0;
-    m_state.CurrentTool = tlFreePen;
-    m_state.PenWidth = 1;
-    m_state.TransparentPen = false;
-    const int index = std::clamp(m_state.PenColorIndex, 0, int(PenColorTable.size()) - 1);
-    m_state.PenColor = PenColorTable[size_t(index)];
-    upd.ToolChanged = true;
-    upd.PenReset = true;
+    upd.NewPresentation = true;
     return upd;
 }
 
 TCanvasUpdate TNotes::OpenedDocument(const QString& projectName) {
     m_state.CanvasMode = 3;
     m_state.CurrentNote = 0;
-    TCanvasUpdate upd = resetTools();
+    TCanvasUpdate upd = newPresentation();
     m_state.HasFileName = true;
     // The whole path: "_Save" writes back to exactly this file.
     m_projectName = projectName;
@@ -323,7 +317,7 @@ TCanvasUpdate TNotes::AddNote(int paperType, QSize clientSize, const TAppendCont
     shown.IsBlankNote = paperType == paperPlain ? 1 : 0;
 
     m_state.CurrentTool = tlFreePen;
-    upd.ToolChanged = true;
+    upd.SelectTool = tlFreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
     upd.NavigatorChanged = true;
@@ -374,9 +368,9 @@ TCanvasUpdate TNotes::ShowCurrentNote() {
     m_surface.assign(std::move(img));
     BindSurfaces();
     m_state.CurrentTool = tlFreePen;
+    upd.SelectTool = tlFreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
-    upd.ToolChanged = true;
     upd.NavigatorChanged = true;
     return upd;
 }

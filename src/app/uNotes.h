@@ -125,8 +125,8 @@ public:
 
 private:
     void makeFolder(const QString& path, const char* error) const;
-    // Lecture clock, tool, pen width, transparency and pen colour of a fresh document.
-    TCanvasUpdate resetTools();
+    // A fresh document: the lecture clock at 0, and the tools reset by the tool state.
+    TCanvasUpdate newPresentation();
     QString freeName(const QString& prefix, const QString& folder, const QStringList& taken) const;
     QImage renderNote(int n, QSize fallbackSize) const;
     TCanvasUpdate pageTo(int n, const TAppendContext& ctx);

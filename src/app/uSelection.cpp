@@ -16,7 +16,6 @@ namespace tavlo {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kHitRadius2 = (HitPenWidth / 2) * (HitPenWidth / 2);
 
 QSize bitmapOf(const TAppendContext& ctx) {
     return {ctx.BitmapWidth, ctx.BitmapHeight};
@@ -28,16 +27,6 @@ QPoint rounded(QPointF p) {
 
 bool isSelectable(const TDrawObj& o) {
     return o.Kind >= kindPicture && o.Kind <= kindEArrow;
-}
-
-// Squared distance from p to the segment a-b (a point when a == b).
-double distance2(QPointF p, QPointF a, QPointF b) {
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = 0;
-    if (len2 > 0) t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
-    const double ex = a.x() + t * dx - p.x(), ey = a.y() + t * dy - p.y();
-    return ex * ex + ey * ey;
 }
 
 // The four corners of a box, top-left, top-right, bottom-right, bottom-left.
@@ -198,43 +187,21 @@ bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d) {
 
 } // namespace
 
-TSelCursor CursorForSelHit(int selHit) {
+TPointerShape CursorForSelHit(int selHit) {
     switch (selHit) {
     case shTopLeft:
     case shBottomRight:
-        return TSelCursor::SizeNWSE;
+        return TPointerShape::SizeNWSE;
     case shTopRight:
     case shBottomLeft:
-        return TSelCursor::SizeNESW;
+        return TPointerShape::SizeNESW;
     case shRotate:
-        return TSelCursor::Rotate;
+        return TPointerShape::Rotate;
     case shInside:
-        return TSelCursor::SizeAll;
+        return TPointerShape::SizeAll;
     default:
-        return TSelCursor::Hand;
+        return TPointerShape::Hand;
     }
-}
-
-TSelResult& TSelResult::operator|=(const TSelResult& o) {
-    Rebuild |= o.Rebuild;
-    Repaint |= o.Repaint;
-    PaintNow |= o.PaintNow;
-    Dirty |= o.Dirty;
-    OpenPopup |= o.OpenPopup;
-    NavigatorChanged |= o.NavigatorChanged;
-    return *this;
-}
-
-QPointF TurnPointF(QPointF p, QPointF c, double degrees) {
-    if (degrees == 0 || !std::isfinite(degrees)) return p;
-    const double a = degrees * kDegToRad;
-    const double cs = std::cos(a), sn = std::sin(a);
-    const double dx = p.x() - c.x(), dy = p.y() - c.y();
-    return {c.x() + dx * cs - dy * sn, c.y() + dx * sn + dy * cs};
-}
-
-QPoint TurnPoint(QPointF p, QPointF c, double degrees) {
-    return rounded(TurnPointF(p, c, degrees));
 }
 
 float GestureAngleFor(QPointF centre, QPointF pointer) {
@@ -252,87 +219,6 @@ float GestureAngleFor(QPointF centre, QPointF pointer) {
     if (angle > 265 && angle < 275) return 270;
     if (angle > 355 || angle < 5) return 0;
     return static_cast<float>(angle);
-}
-
-QPointF BoundsCentre(const TDrawRecord& obj, const TCoordMap& map) {
-    return map.ObjToBmpF(obj.Bounds).center();
-}
-
-TShownStroke::TShownStroke(const TDocument& doc, const TDrawObj& obj, const TCoordMap& map)
-    : m_doc(doc), m_map(map), m_indices(doc.PointsOf(obj.Id)),
-      m_identity(map.ObjToBmpF(obj.BaseWidth, obj.BaseHeight) ==
-                 QPointF(obj.BaseWidth, obj.BaseHeight)),
-      m_turned(obj.Angle != 0 && std::isfinite(obj.Angle)), m_centre(BoundsCentre(obj, map)) {
-    if (m_turned) {
-        // The same values TurnPointF computes for every point.
-        const double a = double(obj.Angle) * kDegToRad;
-        m_cos = std::cos(a);
-        m_sin = std::sin(a);
-    }
-}
-
-std::array<QPoint, 2> TurnedLine(const TDrawObj& obj, const TCoordMap& map) {
-    const QPointF c = BoundsCentre(obj, map);
-    return {TurnPoint(map.ObjToBmp(obj.CurStart), c, obj.Angle),
-            TurnPoint(map.ObjToBmp(obj.CurEnd), c, obj.Angle)};
-}
-
-QRectF ObjectExtent(const TDrawObj& obj, const TCoordMap& map) {
-    const QRectF r = map.ObjToBmpF(obj.Bounds).normalized();
-    if (obj.Angle == 0 || !std::isfinite(obj.Angle)) return r;
-    QPolygonF turned;
-    for (const QPointF& p : boxCorners(r))
-        turned << TurnPointF(p, r.center(), obj.Angle);
-    return turned.boundingRect();
-}
-
-TDrawObj* HitTest(TDocument& doc, int32_t noteNo, QSize bitmap, int x, int y) {
-    const QPointF at(x, y);
-    // Points are rounded after turning, so they can stand half a pixel outside the box.
-    constexpr double kSlack = HitPenWidth / 2 + 2;
-    return doc.FirstInHitOrder(noteNo, [&](const TDrawObj& o) {
-        if (!isSelectable(o)) return false;
-        const TCoordMap map(o, bitmap);
-        if (!map.IsValid()) return false;
-        switch (o.Kind) {
-        case kindPicture:
-        case kindRectangle:
-        case kindFillRectangle:
-        case kindEllipse:
-        case kindFillEllipse: {
-            QPolygonF corners;
-            for (const TFloatPoint& c : o.Corners)
-                corners << map.ObjToBmpF(c.X, c.Y);
-            return corners.containsPoint(at, Qt::OddEvenFill);
-        }
-        case kindFreePen:
-        case kindBrushPen: {
-            if (!ObjectExtent(o, map).adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(at))
-                return false;
-            const TShownStroke pts(doc, o, map);
-            if (pts.size() == 0) return false;
-            constexpr double r = HitPenWidth / 2;
-            QPoint prev = pts[0];
-            if (pts.size() == 1) return distance2(at, prev, prev) <= kHitRadius2;
-            for (size_t i = 1; i < pts.size(); ++i) {
-                const QPoint cur = pts[i];
-                // Most segments are far off: their box, grown by the pen, settles it.
-                if (at.x() >= std::min(prev.x(), cur.x()) - r &&
-                    at.x() <= std::max(prev.x(), cur.x()) + r &&
-                    at.y() >= std::min(prev.y(), cur.y()) - r &&
-                    at.y() <= std::max(prev.y(), cur.y()) + r &&
-                    distance2(at, prev, cur) <= kHitRadius2)
-                    return true;
-                prev = cur;
-            }
-            return false;
-        }
-        default: { // lines and arrows
-            const auto line = TurnedLine(o, map);
-            return distance2(at, line[0], line[1]) <= kHitRadius2;
-        }
-        }
-    });
 }
 
 // --- the list -----------------------------------------------------------------------------
@@ -354,9 +240,9 @@ void TSelection::AddToSelection(TDrawObj& obj, QSize bitmap) {
     m_groupTurned.clear();
 }
 
-TSelResult TSelection::ClearSelection() {
-    TSelResult r;
-    r.Repaint = !m_doc.SelectionList.empty() || m_groupAngle != 0;
+TCanvasUpdate TSelection::ClearSelection() {
+    TCanvasUpdate r;
+    r.ShowWhole = !m_doc.SelectionList.empty() || m_groupAngle != 0;
     m_doc.SelectionList.clear();
     m_groupAngle = 0;
     m_groupTurned.clear();
@@ -471,20 +357,20 @@ QPolygon TSelection::startFramePolygon(QSize bitmap) const {
     return groupPolygon(bitmap).toPolygon();
 }
 
-TSelResult TSelection::setFeedback(const QPolygon& polygon) {
-    TSelResult r;
+TCanvasUpdate TSelection::setFeedback(const QPolygon& polygon) {
+    TCanvasUpdate r;
     constexpr int kPen = 2; // the dotted pen's pixels on either side of the outline
     if (!m_feedback.isEmpty())
-        r.Dirty |= m_feedback.boundingRect().adjusted(-kPen, -kPen, kPen, kPen);
+        r.ScreenDirty |= m_feedback.boundingRect().adjusted(-kPen, -kPen, kPen, kPen);
     m_feedback = polygon;
     if (!m_feedback.isEmpty())
-        r.Dirty |= m_feedback.boundingRect().adjusted(-kPen, -kPen, kPen, kPen);
+        r.ScreenDirty |= m_feedback.boundingRect().adjusted(-kPen, -kPen, kPen, kPen);
     return r;
 }
 
-TSelResult TSelection::SelectPress(const TAppendContext& ctx, int x, int y, bool shift) {
+TCanvasUpdate TSelection::SelectPress(const TAppendContext& ctx, int x, int y, bool shift) {
     const QSize bitmap = bitmapOf(ctx);
-    TSelResult r = CancelGesture();
+    TCanvasUpdate r = CancelGesture();
     m_dragStart = m_dragEnd = {x, y};
     m_resizeRefused = false;
     // The handle under the pointer is normally known from the last hover; a press that comes
@@ -514,7 +400,7 @@ TSelResult TSelection::SelectPress(const TAppendContext& ctx, int x, int y, bool
         break;
     case shMenu:
         m_selHit = shNone;
-        r.OpenPopup = true;
+        r.OpenPopup = QPoint(x, y);
         return r;
     default: {
         TDrawObj* hit = HitTest(m_doc, ctx.NoteNo, bitmap, x, y);
@@ -522,12 +408,12 @@ TSelResult TSelection::SelectPress(const TAppendContext& ctx, int x, int y, bool
             if (shift) {
                 if (!IsSelected(*hit)) {
                     AddToSelection(*hit, bitmap);
-                    r.Repaint = true;
+                    r.ShowWhole = true;
                 }
             } else {
                 r |= ClearSelection();
                 AddToSelection(*hit, bitmap);
-                r.Repaint = true;
+                r.ShowWhole = true;
             }
             m_selDrag = sdMove;
             m_selOrigin = {x, y};
@@ -587,7 +473,7 @@ void TSelection::rotateFeedback(int x, int y, QSize bitmap) {
     m_gestureAngle = GestureAngleFor(centreOf(m_groupStart), QPointF(x, y));
 }
 
-TSelResult TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
+TCanvasUpdate TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::Select) return {};
     // The objects went away under the gesture (a new document): nothing left to drag.
     if (m_selDrag != sdArea && m_doc.SelectionList.empty()) return CancelGesture();
@@ -632,12 +518,12 @@ TSelResult TSelection::SelectMove(const TAppendContext& ctx, int x, int y) {
     }
 }
 
-TSelResult TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
+TCanvasUpdate TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::Select) return {};
     if (m_selDrag != sdArea && m_doc.SelectionList.empty()) return CancelGesture();
     const bool moved = std::abs(x - m_dragStart.x()) > DragThreshold ||
                        std::abs(y - m_dragStart.y()) > DragThreshold;
-    TSelResult r;
+    TCanvasUpdate r;
     switch (m_selDrag) {
     case sdArea: {
         const QPoint end = m_dragEnd;
@@ -647,19 +533,19 @@ TSelResult TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
     }
     case sdMove:
         if (moved) {
-            SelectMove(ctx, x, y); // the frame follows the release point
+            r |= SelectMove(ctx, x, y); // the frame follows the release point
             commitMove(ctx, QPoint(x, y) - m_selOrigin);
-            r.Rebuild = r.PaintNow = r.NavigatorChanged = true;
+            r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = true;
         }
         break;
     case sdResize:
         if (!m_resizeRefused) {
-            SelectMove(ctx, x, y);
+            r |= SelectMove(ctx, x, y);
             const TSelObjInfo& e = m_doc.SelectionList.front();
             // A click on a handle without a drag leaves the object as it is.
             if (e.FrameCorners != e.StartCorners) {
                 commitResize(ctx);
-                r.Rebuild = r.PaintNow = r.NavigatorChanged = true;
+                r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = true;
             }
         }
         break;
@@ -667,7 +553,7 @@ TSelResult TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
         if (moved) {
             rotateFeedback(x, y, bitmapOf(ctx));
             commitRotate(ctx);
-            r.Rebuild = r.PaintNow = r.NavigatorChanged = true;
+            r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = true;
         }
         break;
     default:
@@ -675,12 +561,12 @@ TSelResult TSelection::SelectRelease(const TAppendContext& ctx, int x, int y) {
     }
     r |= CancelGesture();
     refreshFrameCorners(bitmapOf(ctx));
-    r.Repaint = true;
+    r.ShowWhole = true;
     return r;
 }
 
-TSelResult TSelection::CancelGesture() {
-    TSelResult r = setFeedback({});
+TCanvasUpdate TSelection::CancelGesture() {
+    TCanvasUpdate r = setFeedback({});
     m_gesture = TGesture::None;
     return r;
 }
@@ -808,7 +694,7 @@ void TSelection::commitRotate(const TAppendContext& ctx) {
     m_groupMembers = m_doc.SelectionList.size();
 }
 
-TSelResult TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart, QPoint dragEnd) {
+TCanvasUpdate TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart, QPoint dragEnd) {
     const QSize bitmap = bitmapOf(ctx);
     // A region with its right and bottom edges left out.
     const int left = std::min(dragStart.x(), dragEnd.x());
@@ -845,10 +731,10 @@ TSelResult TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart, Q
         }
         if (take && !IsSelected(o)) picked.push_back(&o);
     }
-    TSelResult r;
+    TCanvasUpdate r;
     for (TDrawObj* o : picked)
         AddToSelection(*o, bitmap);
-    if (!picked.empty()) r.Repaint = true;
+    if (!picked.empty()) r.ShowWhole = true;
     return r;
 }
 
@@ -860,13 +746,13 @@ void TSelection::selectNote(const TAppendContext& ctx) {
         if (o.NoteNo == ctx.NoteNo && !o.Erased && isSelectable(o)) AddToSelection(o, bitmap);
 }
 
-TSelResult TSelection::MoveAllPress(const TAppendContext& ctx, int x, int y) {
-    TSelResult r = CancelGesture();
+TCanvasUpdate TSelection::MoveAllPress(const TAppendContext& ctx, int x, int y) {
+    TCanvasUpdate r = CancelGesture();
     m_selOrigin = m_dragStart = {x, y};
     r |= ClearSelection();
     selectNote(ctx);
     m_gesture = TGesture::MoveAll;
-    r.Repaint = true;
+    r.ShowWhole = true;
     return r;
 }
 
@@ -892,15 +778,15 @@ void TSelection::moveAllTo(const TAppendContext& ctx, int x, int y) {
     }
 }
 
-TSelResult TSelection::MoveAllMove(const TAppendContext& ctx, int x, int y) {
+TCanvasUpdate TSelection::MoveAllMove(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::MoveAll) return {};
     moveAllTo(ctx, x, y);
-    TSelResult r;
-    r.Rebuild = r.PaintNow = true;
+    TCanvasUpdate r;
+    r.Rebuild = r.ShowWhole = r.PaintNow = true;
     return r;
 }
 
-TSelResult TSelection::MoveAllRelease(const TAppendContext& ctx, int x, int y) {
+TCanvasUpdate TSelection::MoveAllRelease(const TAppendContext& ctx, int x, int y) {
     if (m_gesture != TGesture::MoveAll) return {};
     m_gesture = TGesture::None;
     moveAllTo(ctx, x, y);
@@ -925,8 +811,8 @@ TSelResult TSelection::MoveAllRelease(const TAppendContext& ctx, int x, int y) {
         e.FrameCorners = e.StartCorners = mappedCorners(o, map);
         if (moved) logChange(ctx, o, actMoved);
     }
-    TSelResult r;
-    r.Rebuild = r.PaintNow = r.NavigatorChanged = true;
+    TCanvasUpdate r;
+    r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = true;
     return r;
 }
 
@@ -942,7 +828,7 @@ TPopupEnabling TSelection::PopupEnabling(int32_t noteNo) const {
     return p;
 }
 
-TSelResult TSelection::Copy() {
+TCanvasUpdate TSelection::Copy() {
     if (Empty()) return {};
     m_doc.ClipObjectList.clear();
     m_doc.ClipPointList.clear();
@@ -956,18 +842,18 @@ TSelResult TSelection::Copy() {
     return {};
 }
 
-TSelResult TSelection::Cut(const TAppendContext& ctx) {
+TCanvasUpdate TSelection::Cut(const TAppendContext& ctx) {
     if (Empty()) return {};
-    Copy();
+    TCanvasUpdate r = Copy();
     // Erased through the erase step, so that a recorded lecture replays the cut; the frame of
     // objects that are gone is taken away with them.
     std::vector<TDrawObj*> cut;
     for (const TSelObjInfo& e : m_doc.SelectionList)
         cut.push_back(e.Obj);
-    TSelResult r = ClearSelection();
+    r |= ClearSelection();
     for (TDrawObj* o : cut)
         m_doc.MarkErased(*o, ctx);
-    r.Rebuild = r.NavigatorChanged = true;
+    r.Rebuild = r.ShowWhole = r.NavigatorChanged = r.Modified = true;
     return r;
 }
 
@@ -1009,10 +895,10 @@ TPlacement placementFor(const TDrawObj& copy, QSize bitmap, int offset) {
 
 } // namespace
 
-TSelResult TSelection::Paste(const TAppendContext& ctx) {
+TCanvasUpdate TSelection::Paste(const TAppendContext& ctx) {
     if (m_doc.ClipObjectList.empty()) return {};
     ++m_pasteCount;
-    TSelResult r = ClearSelection();
+    TCanvasUpdate r = ClearSelection();
     const QSize bitmap = bitmapOf(ctx);
     const int offset = 10 * m_pasteCount;
 
@@ -1055,32 +941,32 @@ TSelResult TSelection::Paste(const TAppendContext& ctx) {
         }
         AddToSelection(added, bitmap);
     }
-    r.Rebuild = r.Repaint = r.PaintNow = r.NavigatorChanged = true;
+    r.Rebuild = r.ShowWhole = r.PaintNow = r.NavigatorChanged = r.Modified = true;
     return r;
 }
 
-TSelResult TSelection::Delete(const TAppendContext& ctx) {
+TCanvasUpdate TSelection::Delete(const TAppendContext& ctx) {
     if (Empty()) return {};
     std::vector<TDrawObj*> gone;
     for (const TSelObjInfo& e : m_doc.SelectionList)
         gone.push_back(e.Obj);
-    TSelResult r = ClearSelection();
+    TCanvasUpdate r = ClearSelection();
     // Through the erase step, so that a recorded lecture replays the deletion.
     for (TDrawObj* o : gone)
         m_doc.MarkErased(*o, ctx);
-    r.Rebuild = r.NavigatorChanged = true;
+    r.Rebuild = r.ShowWhole = r.NavigatorChanged = r.Modified = true;
     return r;
 }
 
-TSelResult TSelection::SelectAll(const TAppendContext& ctx) {
-    TSelResult r = CancelGesture();
+TCanvasUpdate TSelection::SelectAll(const TAppendContext& ctx) {
+    TCanvasUpdate r = CancelGesture();
     r |= ClearSelection();
     selectNote(ctx);
-    r.Repaint = r.PaintNow = true;
+    r.ShowWhole = r.PaintNow = true;
     return r;
 }
 
-TSelResult TSelection::ResetProperty(const TAppendContext& ctx) {
+TCanvasUpdate TSelection::ResetProperty(const TAppendContext& ctx) {
     if (Empty()) return {};
     for (const TSelObjInfo& e : m_doc.SelectionList) {
         TDrawObj& o = *e.Obj;
@@ -1099,8 +985,8 @@ TSelResult TSelection::ResetProperty(const TAppendContext& ctx) {
         }
         logChange(ctx, o, actMoved);
     }
-    TSelResult r = ClearSelection();
-    r.Rebuild = r.NavigatorChanged = true;
+    TCanvasUpdate r = ClearSelection();
+    r.Rebuild = r.ShowWhole = r.NavigatorChanged = r.Modified = true;
     return r;
 }
 

@@ -11,8 +11,9 @@
 // objects keep their own space (BaseWidth x BaseHeight) and are mapped with TCoordMap.
 #pragma once
 
+#include "uCanvasUpdate.h"
 #include "uDocument.h"
-#include "uHelpers.h"
+#include "uHitTest.h"
 #include "uRender.h"
 #include "uTypes.h"
 
@@ -49,18 +50,9 @@ enum TSelDrag : int {
     sdRotate = 3,
 };
 
-// The paint box cursor a SelHit asks for.
-enum class TSelCursor {
-    Hand,     // nothing under the pointer; also the menu handle
-    SizeAll,  // inside the selection
-    SizeNWSE, // corner handles 1 and 5 ("\")
-    SizeNESW, // corner handles 3 and 7 ("/")
-    Rotate,   // the rotate handle: picture cursor "CR_Rotate"
-};
-TSelCursor CursorForSelHit(int selHit);
+// The paint box's pointer shape over what SelHit names.
+TPointerShape CursorForSelHit(int selHit);
 
-// Width of the pen whose outline a stroke, line or arrow must pass within to be hit.
-inline constexpr double HitPenWidth = 20.0;
 // A gesture commits a move or a rotation only once the pointer left this box around the press.
 inline constexpr int DragThreshold = 10;
 // The frame stands this far outside the object; handles are squares of HandleSize.
@@ -71,57 +63,9 @@ inline constexpr double HandleSize = 10.0;
 inline constexpr double RotateHandleDistance = 20.0;
 inline constexpr double MenuHandleOffset = 15.0;
 
-// Turns p about c by `degrees` (clockwise on the screen, y pointing down).
-QPointF TurnPointF(QPointF p, QPointF c, double degrees);
-// The same, rounded half to even.
-QPoint TurnPoint(QPointF p, QPointF c, double degrees);
-
 // The rotate gesture's angle: the direction from `centre` to `pointer` in degrees clockwise from
 // straight up, 0 <= angle < 360, snapped to 0, 90, 180 and 270 within 5 degrees.
 float GestureAngleFor(QPointF centre, QPointF pointer);
-
-// The centre of an object's Bounds on a bitmap (transform 4): the point it turns about.
-QPointF BoundsCentre(const TDrawRecord& obj, const TCoordMap& map);
-
-// A stroke's points as shown on a bitmap: CurPt mapped (transform 5), turned by Angle about the
-// centre of Bounds and rounded. Read in place, point by point.
-class TShownStroke {
-public:
-    TShownStroke(const TDocument& doc, const TDrawObj& obj, const TCoordMap& map);
-    size_t size() const { return m_indices.size(); }
-    QPoint operator[](size_t k) const {
-        const TIntPoint p = m_doc.PointList[m_indices[k]].CurPt;
-        const QPoint q = m_identity ? QPoint(p.X, p.Y) : m_map.ObjToBmp(p);
-        if (!m_turned) return q;
-        const double dx = q.x() - m_centre.x(), dy = q.y() - m_centre.y();
-        return {RoundHalfEven(m_centre.x() + dx * m_cos - dy * m_sin),
-                RoundHalfEven(m_centre.y() + dx * m_sin + dy * m_cos)};
-    }
-
-private:
-    const TDocument& m_doc;
-    const TCoordMap& m_map;
-    std::span<const uint32_t> m_indices;
-    bool m_identity;
-    bool m_turned;
-    QPointF m_centre;
-    double m_cos = 1, m_sin = 0;
-};
-
-// A line's or arrow's CurStart-CurEnd, mapped and turned the same way.
-std::array<QPoint, 2> TurnedLine(const TDrawObj& obj, const TCoordMap& map);
-
-// A box on the bitmap that holds everything of the object that can be hit or erased: Bounds
-// mapped and turned. Strokes keep their points inside Bounds (drawing sets Bounds to the points'
-// box; every edit moves both together), so this is a safe first test.
-QRectF ObjectExtent(const TDrawObj& obj, const TCoordMap& map);
-
-// The object of note `noteNo` under (x, y) on a bitmap of `bitmap` size, in hit order (last drawn
-// first), or nullptr. Backgrounds, events and erased objects are never hit. Pictures and
-// rectangles/ellipses are hit inside the polygon of their Corners; strokes, lines and arrows when
-// the point lies within HitPenWidth / 2 of their (turned) polyline. The pen's ends and joins are
-// round, so a stroke made by a single click (a polyline of zero length) can still be picked.
-TDrawObj* HitTest(TDocument& doc, int32_t noteNo, QSize bitmap, int x, int y);
 
 // Which popup items are enabled when mnuPopup opens.
 struct TPopupEnabling {
@@ -132,24 +76,6 @@ struct TPopupEnabling {
     bool SelectAll = false;
     bool ResetProperty = false;
     friend bool operator==(const TPopupEnabling&, const TPopupEnabling&) = default;
-};
-
-// What the canvas does after an engine call.
-struct TSelResult {
-    // Objects changed: rebuild the note from its objects (then show the visible area).
-    bool Rebuild = false;
-    // The selection frame changed: show the visible area again (the frame is painted over it).
-    bool Repaint = false;
-    // Paint the canvas window at once rather than at the next paint event.
-    bool PaintNow = false;
-    // Bitmap pixels whose rubber band (DrawFeedback) changed; empty when none.
-    QRect Dirty;
-    // Open mnuPopup at the cursor; the gesture has ended (Drawing := false).
-    bool OpenPopup = false;
-    // The note changed under the navigator's thumbnail.
-    bool NavigatorChanged = false;
-
-    TSelResult& operator|=(const TSelResult& o);
 };
 
 // The selection frame as shown: its outline and its handles (bitmap pixels).
@@ -183,7 +109,7 @@ public:
 
     // --- the list ---
     void AddToSelection(TDrawObj& obj, QSize bitmap);
-    TSelResult ClearSelection();
+    TCanvasUpdate ClearSelection();
 
     // --- frame, handles and hover ---
     // The frame of the current selection on a bitmap of `bitmap` size; nullopt when empty.
@@ -194,16 +120,16 @@ public:
     void DrawSelectionFrame(QPainter& g, QSize bitmap);
     // Sets SelHit from what lies under (x, y) and returns it (every move without a gesture).
     int HoverTest(int x, int y, QSize bitmap);
-    TSelCursor Cursor() const { return CursorForSelHit(m_selHit); }
+    TPointerShape Cursor() const { return CursorForSelHit(m_selHit); }
 
     // --- the select tool's gesture (left button) ---
-    TSelResult SelectPress(const TAppendContext& ctx, int x, int y, bool shift);
-    TSelResult SelectMove(const TAppendContext& ctx, int x, int y);
-    TSelResult SelectRelease(const TAppendContext& ctx, int x, int y);
+    TCanvasUpdate SelectPress(const TAppendContext& ctx, int x, int y, bool shift);
+    TCanvasUpdate SelectMove(const TAppendContext& ctx, int x, int y);
+    TCanvasUpdate SelectRelease(const TAppendContext& ctx, int x, int y);
     // Selects what the area between the two corners touches (the release of an area drag).
-    TSelResult AreaSelect(const TAppendContext& ctx, QPoint dragStart, QPoint dragEnd);
+    TCanvasUpdate AreaSelect(const TAppendContext& ctx, QPoint dragStart, QPoint dragEnd);
     // Ends a gesture without committing it (the popup opened, the tool changed).
-    TSelResult CancelGesture();
+    TCanvasUpdate CancelGesture();
 
     // The rubber band of the running gesture (frame polygon or area rectangle), bitmap pixels.
     const QPolygon& Feedback() const { return m_feedback; }
@@ -211,20 +137,20 @@ public:
     void DrawFeedback(QPainter& g) const;
 
     // --- the move-all tool ---
-    TSelResult MoveAllPress(const TAppendContext& ctx, int x, int y);
-    TSelResult MoveAllMove(const TAppendContext& ctx, int x, int y);
-    TSelResult MoveAllRelease(const TAppendContext& ctx, int x, int y);
+    TCanvasUpdate MoveAllPress(const TAppendContext& ctx, int x, int y);
+    TCanvasUpdate MoveAllMove(const TAppendContext& ctx, int x, int y);
+    TCanvasUpdate MoveAllRelease(const TAppendContext& ctx, int x, int y);
 
     // --- popup commands ---
     TPopupEnabling PopupEnabling(int32_t noteNo) const;
-    TSelResult Copy();
-    TSelResult Cut(const TAppendContext& ctx);
+    TCanvasUpdate Copy();
+    TCanvasUpdate Cut(const TAppendContext& ctx);
     // The caller makes tlSelect the current tool first (its selector clears the selection).
-    TSelResult Paste(const TAppendContext& ctx);
-    TSelResult Delete(const TAppendContext& ctx);
+    TCanvasUpdate Paste(const TAppendContext& ctx);
+    TCanvasUpdate Delete(const TAppendContext& ctx);
     // The caller makes tlSelect the current tool first.
-    TSelResult SelectAll(const TAppendContext& ctx);
-    TSelResult ResetProperty(const TAppendContext& ctx);
+    TCanvasUpdate SelectAll(const TAppendContext& ctx);
+    TCanvasUpdate ResetProperty(const TAppendContext& ctx);
 
 private:
     enum class TGesture { None, Select, MoveAll };
@@ -233,7 +159,7 @@ private:
     bool groupTurned() const;
     QPolygon startFramePolygon(QSize bitmap) const;
     void refreshFrameCorners(QSize bitmap);
-    TSelResult setFeedback(const QPolygon& polygon);
+    TCanvasUpdate setFeedback(const QPolygon& polygon);
     void resizeFeedback(int x, int y);
     void rotateFeedback(int x, int y, QSize bitmap);
     void commitMove(const TAppendContext& ctx, QPoint offset);

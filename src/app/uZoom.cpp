@@ -27,21 +27,10 @@ TDrawObj* LogScroll(TDocument& doc, const TAppendContext& ctx, int horizontal, i
     return &doc.AppendEvent(kindScroll, at);
 }
 
-void TZoom::selectTool(const TZoomHost& host, int tool) {
-    if (host.SelectTool)
-        host.SelectTool(tool);
-    else
-        m_state.CurrentTool = tool;
-}
-
-void TZoom::setButtonTag(const TZoomHost& host, TZoomResult& r, int tag) {
-    m_buttonTag = r.ButtonTag = tag;
-    if (host.SetButtonTag) host.SetButtonTag(tag);
-}
-
-void TZoom::zoomInPictures(const TZoomHost& host, TZoomResult& r) {
-    r.ZoomInPictures = true;
-    if (host.LoadZoomInPictures) host.LoadZoomInPictures();
+// The tool is current at once (the steps after it read it); the chrome shows the last one.
+void TZoom::selectTool(TCanvasUpdate& r, int tool) {
+    m_state.CurrentTool = tool;
+    r.SelectTool = tool;
 }
 
 void TZoom::saveTool() {
@@ -95,125 +84,125 @@ TAppendContext TZoom::afterZoom(const TZoomEnv& env) const {
     return ctx;
 }
 
-void TZoom::applied(TZoomResult& r, const TZoomEnv& env) const {
-    r.Applied = true;
-    r.ScrollRanges = ScrollRangesFor(m_state.ZoomFactor, m_note.size());
+void TZoom::applied(TCanvasUpdate& r, const TZoomEnv& env) const {
+    r.ZoomApplied = true;
     r.ScrollBars = m_state.ZoomFactor == 1.0f
                        ? TScrollBars{}
                        : ScrollBarsFor(m_state.ZoomFactor, !m_note.isNull(), env.ScreenHeight,
                                        m_note.size().height());
 }
 
-TZoomResult TZoom::ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& host) {
-    TZoomResult r;
+TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
+    TCanvasUpdate r;
+    r.RefreshToolHints = true;
     const float old = m_state.ZoomFactor;
     switch (code) {
     case zcZoomIn: {
-        setButtonTag(host, r, ztZoomIn);
+        r.ZoomButtonTag = ztZoomIn;
         saveTool();
-        selectTool(host, tlZoomIn);
+        selectTool(r, tlZoomIn);
         r.ScrollBars = SetZoom(old * ZoomStepIn, env);
         bool ok = m_state.ZoomFactor <= MaxZoom;
         if (ok) {
-            m_sel.ClearSelection();
+            r |= m_sel.ClearSelection();
             ok = ApplyZoom(env.Render);
         }
         if (!ok) {
             r.Message = LangText("Messages", 126);
+            r.RebindNote = true;
             r.ScrollBars = SetZoom(old, env);
-            setButtonTag(host, r, ztZoomOut); // the next click zooms out
-            selectTool(host, m_state.PreviousTool);
+            r.ZoomButtonTag = ztZoomOut; // the next click zooms out
+            selectTool(r, m_state.PreviousTool);
             return r;
         }
         applied(r, env);
         LogZoom(afterZoom(env));
         r.Navigator = TNaviAction::Show;
-        selectTool(host, m_state.PreviousTool);
+        selectTool(r, m_state.PreviousTool);
         return r;
     }
     case zcZoomOut: {
         if (!(old > 1.0f)) return r;
         SetZoom(old * ZoomStepOut, env);
         if (m_state.ZoomFactor >= 1.0f) {
-            setButtonTag(host, r, ztZoomOut);
+            r.ZoomButtonTag = ztZoomOut;
             saveTool();
-            selectTool(host, tlZoomOut);
-            m_sel.ClearSelection();
+            selectTool(r, tlZoomOut);
+            r |= m_sel.ClearSelection();
             if (!ApplyZoom(env.Render)) {
                 r.Message = LangText("Messages", 126);
+                r.RebindNote = true;
                 r.ScrollBars = SetZoom(old, env);
-                selectTool(host, m_state.PreviousTool);
+                selectTool(r, m_state.PreviousTool);
                 return r;
             }
             applied(r, env);
             r.Navigator = TNaviAction::Show;
             LogZoom(afterZoom(env));
-            selectTool(host, m_state.PreviousTool);
+            selectTool(r, m_state.PreviousTool);
             return r;
         }
         SetZoom(1.0f, env);
         saveTool();
-        setButtonTag(host, r, ztZoomIn);
+        r.ZoomButtonTag = ztZoomIn;
         r.Navigator = TNaviAction::Close;
-        selectTool(host, tlZoomIn);
-        m_sel.ClearSelection();
+        selectTool(r, tlZoomIn);
+        r |= m_sel.ClearSelection();
         ApplyZoom(env.Render);
         applied(r, env);
-        selectTool(host, m_state.PreviousTool);
+        selectTool(r, m_state.PreviousTool);
         LogZoom(afterZoom(env));
         r.Message = LangText("Messages", 143);
         return r;
     }
     case zcZoomRectMode:
-        setButtonTag(host, r, ztZoomRect);
+        r.ZoomButtonTag = ztZoomRect;
         saveTool();
-        selectTool(host, tlZoomRect);
+        selectTool(r, tlZoomRect);
         return r;
     case zcZoomReset:
         saveTool();
-        selectTool(host, tlZoomFixed);
+        selectTool(r, tlZoomFixed);
         r.Navigator = TNaviAction::Close;
         SetZoom(1.0f, env);
-        m_sel.ClearSelection();
+        r |= m_sel.ClearSelection();
         ApplyZoom(env.Render);
         applied(r, env);
-        zoomInPictures(host, r);
-        selectTool(host, m_state.PreviousTool);
+        r.ZoomInPictures = true;
+        selectTool(r, m_state.PreviousTool);
         LogZoom(afterZoom(env));
         return r;
     case zcZoomTo200:
     case zcZoomTo300:
     case zcZoomTo400: {
         saveTool();
-        selectTool(host, tlZoomFixed);
+        selectTool(r, tlZoomFixed);
         SetZoom(float(code - zcZoomTo200 + 2), env);
-        m_sel.ClearSelection();
+        r |= m_sel.ClearSelection();
         if (!ApplyZoom(env.Render)) {
             r.Message = LangText("Messages", 126);
+            r.RebindNote = true;
             r.ScrollBars = SetZoom(old, env);
-            selectTool(host, m_state.PreviousTool);
+            selectTool(r, m_state.PreviousTool);
             return r;
         }
         applied(r, env);
         LogZoom(afterZoom(env));
         r.Navigator = TNaviAction::Show;
-        zoomInPictures(host, r);
-        selectTool(host, m_state.PreviousTool);
+        r.ZoomInPictures = true;
+        selectTool(r, m_state.PreviousTool);
         return r;
     }
     default:
-        r.RefreshChrome = false;
+        r.RefreshToolHints = false;
         return r;
     }
 }
 
-TZoomResult TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& env,
-                              const TZoomHost& host) {
-    TZoomResult r;
-    if (dragStart.x() == dragEnd.x()) {
-        r.RefreshChrome = false;
-        return r;
-    }
+TCanvasUpdate TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& env) {
+    TCanvasUpdate r;
+    if (dragStart.x() == dragEnd.x()) return r;
+    r.RefreshToolHints = true;
     const QPoint first(std::min(dragStart.x(), dragEnd.x()), std::min(dragStart.y(), dragEnd.y()));
     const QPoint second(std::max(dragStart.x(), dragEnd.x()), std::max(dragStart.y(), dragEnd.y()));
     const double rw = second.x() - first.x();
@@ -227,13 +216,14 @@ TZoomResult TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& 
     bool ok = !(z > MaxZoom || e >= 10 * cw || f >= 10 * ch) && e > 0 && f > 0 && base.width() > 0;
     if (ok) {
         SetZoom(float(double(e) / base.width()), env);
-        m_sel.ClearSelection();
+        r |= m_sel.ClearSelection();
         ok = resizeNote({e, f}, env.Render);
     }
     if (!ok) {
         r.Message = LangText("Messages", 126);
+        r.RebindNote = true;
         r.ScrollBars = SetZoom(z, env);
-        selectTool(host, tlFreePen);
+        selectTool(r, tlFreePen);
         return r;
     }
     applied(r, env);
@@ -244,11 +234,11 @@ TZoomResult TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& 
     TAppendContext quiet = afterZoom(env);
     quiet.Recording = false;
     LogZoom(quiet);
-    r.ScrollTo = true;
-    r.ScrollPos = {RoundHalfEven(double(e) * first.x() / W),
-                   RoundHalfEven(double(f) * first.y() / H)};
-    LogScroll(m_doc, afterZoom(env), r.ScrollPos.x(), r.ScrollPos.y());
-    selectTool(host, tlFreePen);
+    const QPoint scroll(RoundHalfEven(double(e) * first.x() / W),
+                        RoundHalfEven(double(f) * first.y() / H));
+    r.ScrollTo = scroll;
+    LogScroll(m_doc, afterZoom(env), scroll.x(), scroll.y());
+    selectTool(r, tlFreePen);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "uCanvasState.h"
+#include "uCanvasUpdate.h"
 #include "uDocument.h"
 #include "uNoteSurface.h"
 #include "uRender.h"
@@ -16,8 +17,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-
-#include <functional>
 
 namespace tavlo {
 
@@ -43,21 +42,6 @@ inline constexpr float ZoomStepIn = 1.2f;
 inline constexpr float ZoomStepOut = 0.8f;
 inline constexpr float MaxZoom = 10.0f;
 
-enum class TNaviAction {
-    None,
-    // Create the navigator when it is not open, BuildThumbnail with the whole note bitmap's
-    // rectangle, place it by the toolbar position and show it.
-    Show,
-    // Close and free the navigator (not through its close query, which refuses while zoomed).
-    Close,
-};
-
-struct TScrollBars {
-    bool Horizontal = false;
-    bool Vertical = false;
-    friend bool operator==(const TScrollBars&, const TScrollBars&) = default;
-};
-
 // Which scroll bars SetZoom shows: none without a note bitmap; both while zoomed; at 100 % only
 // the vertical one, and that only when the screen is not as high as the bitmap.
 TScrollBars ScrollBarsFor(float zoom, bool hasBitmap, int screenHeight, int bitmapHeight);
@@ -77,41 +61,6 @@ struct TZoomEnv {
     TRenderParams Render;
 };
 
-// What the canvas and the tool chrome lend to the zoom command.
-struct TZoomHost {
-    // The tool selector: makes the tool current and updates every picture. Without one the
-    // engine sets CurrentTool itself.
-    std::function<void(int tool)> SelectTool;
-    // The zoom buttons, changed at the step of the command that changes them: before the saved
-    // tool is selected again, whose selection shows the family of the buttons' new Tag. The
-    // result's ButtonTag and ZoomInPictures repeat what was done through these.
-    std::function<void(int tag)> SetButtonTag;
-    std::function<void()> LoadZoomInPictures;
-};
-
-struct TZoomResult {
-    // NoteBitmap has a new size and was rendered anew: size the paint box to it, bind the live
-    // pens to it again, set the scroll bars and ranges below and show the visible area.
-    bool Applied = false;
-    TScrollBars ScrollBars;
-    QSize ScrollRanges;
-    TNaviAction Navigator = TNaviAction::None;
-    // New Tag of both zoom buttons; 0 leaves it.
-    int ButtonTag = 0;
-    // Load the zoom-in pictures ("Zoomin", "Zoomin_Over", "Zoomin_Up", "Zoomin_Down") into both
-    // zoom buttons.
-    bool ZoomInPictures = false;
-    // Scroll the canvas to ScrollPos (after the paint box has its new size), then refresh the
-    // navigator's view rectangle.
-    bool ScrollTo = false;
-    QPoint ScrollPos;
-    // Refresh the toolbar and palette state.
-    bool RefreshChrome = true;
-    // Shown last, in an information box with an OK button: "Out of magnifying range!" or
-    // "Out of reduction range.".
-    QString Message;
-};
-
 class TZoom {
 public:
     TZoom(TDocument& doc, TNoteSurface& note, TSelection& selection, TCanvasState& state)
@@ -121,15 +70,12 @@ public:
     void SetBaseSize(QSize size) { m_baseSize = size; }
     QSize BaseSize() const { return m_baseSize; }
 
-    // The zoom buttons' Tag as the zoom command last set it (1 at start).
-    int ButtonTag() const { return m_buttonTag; }
-
-    // The zoom command: codes 1-7 (TZoomCode). Other codes do nothing.
-    TZoomResult ZoomCommand(int code, const TZoomEnv& env, const TZoomHost& host);
+    // The zoom command: codes 1-7 (TZoomCode). Other codes do nothing. The tools it picks on the
+    // way are CurrentTool at once; the answer names the one to show at the end.
+    TCanvasUpdate ZoomCommand(int code, const TZoomEnv& env);
     // The zoom rectangle gesture's end: magnifies the area between the two corners (note bitmap
     // pixels, either order) to the canvas window's width.
-    TZoomResult ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& env,
-                           const TZoomHost& host);
+    TCanvasUpdate ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv& env);
 
     // ZoomFactor := z, and the scroll bars that go with it.
     TScrollBars SetZoom(float z, const TZoomEnv& env);
@@ -140,21 +86,18 @@ public:
     TDrawObj& LogZoom(const TAppendContext& ctx);
 
 private:
-    void selectTool(const TZoomHost& host, int tool);
-    void setButtonTag(const TZoomHost& host, TZoomResult& r, int tag);
-    void zoomInPictures(const TZoomHost& host, TZoomResult& r);
+    void selectTool(TCanvasUpdate& r, int tool);
     void saveTool();
     TAppendContext afterZoom(const TZoomEnv& env) const;
     bool resizeNote(QSize size, const TRenderParams& render);
     QSize baseSize() const;
-    void applied(TZoomResult& r, const TZoomEnv& env) const;
+    void applied(TCanvasUpdate& r, const TZoomEnv& env) const;
 
     TDocument& m_doc;
     TNoteSurface& m_note;
     TSelection& m_sel;
     TCanvasState& m_state;
     QSize m_baseSize;
-    int m_buttonTag = ztZoomIn;
 };
 
 // The scroll event (kind 26) with the new positions, and its recording header. Only while

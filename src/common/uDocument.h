@@ -3,6 +3,7 @@
 
 #include "uTypes.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -70,6 +71,7 @@ struct TAppendContext {
     int32_t ScrollX = 0;
     int32_t ScrollY = 0;
     bool Recording = false;
+    QSize bitmapSize() const { return {BitmapWidth, BitmapHeight}; }
 };
 
 class TDocument {

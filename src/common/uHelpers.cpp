@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <cerrno>
 
@@ -83,6 +85,18 @@ QString PrivateTempRoot() {
                                  " is not a private folder of this user; remove it and start "
                                  "again");
     return dir;
+}
+
+QString ErrorText(const std::exception& ex) {
+    return QString::fromUtf8(ex.what());
+}
+
+TWaitCursor::TWaitCursor() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+TWaitCursor::~TWaitCursor() {
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace tavlo

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 namespace tavlo {
 
@@ -45,5 +46,17 @@ QString ProgramDataFolder();
 // folder there that is not ours, not private or a link is refused (throws std::runtime_error),
 // so no other user can plant files or links in it.
 QString PrivateTempRoot();
+
+// An exception's message as the teacher is shown it.
+QString ErrorText(const std::exception& ex);
+
+// The hourglass while an operation runs, restored however the operation ends.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 } // namespace tavlo

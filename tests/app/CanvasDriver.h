@@ -1,6 +1,7 @@
 // Drives a real TfrmCanvas through its pointer handlers, as the paint box's events do.
 #pragma once
 
+#include "CanvasProbe.h"
 #include "uCanvas.h"
 
 #include <QApplication>
@@ -12,12 +13,6 @@
 
 namespace tavlo::test {
 
-// What the tests read and set of the window's private state, as a later command would.
-struct TCanvasProbe {
-    static bool FirstShow(const TfrmCanvas& c) { return c.m_firstShow; }
-    static bool& ParkedForImport(TfrmCanvas& c) { return c.m_parkedForImport; }
-    static int& PaletteLeftBeforePark(TfrmCanvas& c) { return c.m_paletteLeftBeforePark; }
-};
 
 inline void press(TfrmCanvas& c, QPoint p) {
     c.pbMouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, p.x(), p.y());

@@ -6,6 +6,7 @@
 #include "uCanvas.h"
 #include "uConfig.h"
 #include "uFloatMain.h"
+#include "uPaletteController.h"
 #include "uLang.h"
 #include "uProgress.h"
 #include "uToolChrome.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <bit>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -42,6 +45,7 @@
 #include <vector>
 
 using namespace tavlo;
+using namespace tavlo::test;
 
 namespace {
 
@@ -124,8 +128,8 @@ struct CanvasPalette : ::testing::Test {
     void giveFolders() {
         QDir().mkpath(dir.filePath("prj"));
         QDir().mkpath(dir.filePath("rec"));
-        canvas->Settings.DocFolder = dir.filePath("prj");
-        canvas->Settings.RecordFolder = dir.filePath("rec");
+        SettingsOf(*canvas).DocFolder = dir.filePath("prj");
+        SettingsOf(*canvas).RecordFolder = dir.filePath("rec");
     }
     // Runs the Configuration command; `edit` works on the open dialog and closes it.
     void configure(const std::function<void(TfrmConfig&)>& edit) {
@@ -158,7 +162,7 @@ struct CanvasPalette : ::testing::Test {
 TEST_F(CanvasPalette, AFirstStartFloatsThePaletteWithTheTools) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
-    EXPECT_EQ(canvas->Settings.ToolPos, 5);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     ASSERT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 239, 27));
     EXPECT_TRUE(main()->IsTopmost());
@@ -193,7 +197,7 @@ TEST_F(CanvasPalette, QuittingClosesThePaletteUnlessTheTeacherCancels) {
     EXPECT_FALSE(main()->isVisible());
 
     // The quit reached the palette first and the teacher then kept the unsaved work.
-    canvas->State.ModifiedFlag = true;
+    StateOf(*canvas).ModifiedFlag = true;
     QTimer::singleShot(0, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Cancel)->click();
@@ -201,7 +205,7 @@ TEST_F(CanvasPalette, QuittingClosesThePaletteUnlessTheTeacherCancels) {
     EXPECT_FALSE(canvas->close());
     EXPECT_TRUE(canvas->isVisible());
     EXPECT_TRUE(main()->isVisible());
-    canvas->State.ModifiedFlag = false;
+    StateOf(*canvas).ModifiedFlag = false;
 }
 
 // Each click in order, on what the earlier ones left.
@@ -215,7 +219,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
     QSignalSpy noteList(&tools(), &TToolState::noteListRequested);
     QSignalSpy record(&tools(), &TToolState::recordRequested);
     QSignalSpy windowMode(&tools(), &TToolState::canvasModeSwapRequested);
-    TCanvasState& st = canvas->State;
+    TCanvasState& st = StateOf(*canvas);
     const auto figureTag = [&] { return tools().Button("TfrmFloatMain.btnFigure").Tag; };
 
     struct TClick {
@@ -265,7 +269,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
         {"a colour, the figure staying", "TfrmFloatColor.btnRed",
          [&] {
              EXPECT_EQ(st.PenColor, 0x0000FFu);
-             EXPECT_EQ(canvas->Settings.PenColorIndex, 9);
+             EXPECT_EQ(SettingsOf(*canvas).PenColorIndex, 9);
              EXPECT_TRUE(p().Color->IsMarked("btnRed"));
              EXPECT_FALSE(p().Color->IsMarked("btnBlack"));
              EXPECT_EQ(st.CurrentTool, tlBrushPen);
@@ -358,7 +362,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
         {"window mode keeps the palette's place first", "TfrmFloatPen.btnSwapMode",
          [&] {
              EXPECT_EQ(windowMode.count(), 1);
-             EXPECT_EQ(QPoint(canvas->Settings.FloatingX, canvas->Settings.FloatingY),
+             EXPECT_EQ(QPoint(SettingsOf(*canvas).FloatingX, SettingsOf(*canvas).FloatingY),
                        main()->pos());
          }},
     };
@@ -396,13 +400,13 @@ TEST_F(CanvasPalette, PointerOverTheCanvasClosesTheSubPalettes) {
 
 TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     main()->move(300, 200);
-    EXPECT_EQ(QPoint(canvas->Settings.FloatingX, canvas->Settings.FloatingY), QPoint(300, 200));
+    EXPECT_EQ(QPoint(SettingsOf(*canvas).FloatingX, SettingsOf(*canvas).FloatingY), QPoint(300, 200));
     click("TfrmFloatMain.btnZoom");
     ASSERT_TRUE(p().Zoom->isVisible());
 
     chrome()->mnuLeft->trigger();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
-    EXPECT_EQ(canvas->Settings.ToolPos, 3);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
     EXPECT_FALSE(p().Zoom->isVisible());
@@ -414,7 +418,7 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
 
     chrome()->mnuFloating->trigger();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
-    EXPECT_EQ(canvas->Settings.ToolPos, 5);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     EXPECT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(300, 200));
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
@@ -428,10 +432,10 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
 
     // With "store the toolbar position" unchecked the start position stays.
-    canvas->Settings.RememberToolPos = false;
+    SettingsOf(*canvas).RememberToolPos = false;
     chrome()->mnuRight->trigger();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 4);
-    EXPECT_EQ(canvas->Settings.ToolPos, 2);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 2);
     restart();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
 
@@ -464,7 +468,7 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     item("mnuSave")->trigger();
     EXPECT_EQ(saves, 1);
     // "_Save" after a save: off in both menus; a stroke turns it on in both again.
-    canvas->SetSaveEnabled(false);
+    canvas->PaletteController()->SetSaveEnabled(false);
     EXPECT_FALSE(item("mnuSave")->isEnabled());
     EXPECT_FALSE(chrome()->mnuSave->isEnabled());
     item("mnuSave")->trigger();
@@ -501,10 +505,10 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     EXPECT_TRUE(p().Rec->btnRec->isEnabled());
 
     // While a project opens the sectors and paging do nothing.
-    canvas->SetOpeningProject(true);
+    canvas->PaletteController()->SetOpeningProject(true);
     click("TfrmFloatMain.btnFigure");
     EXPECT_FALSE(p().Figure->isVisible());
-    canvas->SetOpeningProject(false);
+    canvas->PaletteController()->SetOpeningProject(false);
     click("TfrmFloatMain.btnFigure");
     EXPECT_TRUE(p().Figure->isVisible());
 }
@@ -561,7 +565,7 @@ TEST_F(CanvasPalette, SettingsDialogNoteColourReachesEveryNote) {
     watch.stop();
     EXPECT_TRUE(loweredWhileOpen);
     EXPECT_TRUE(main()->IsTopmost());
-    EXPECT_EQ(canvas->Settings.NoteColor, 11);
+    EXPECT_EQ(SettingsOf(*canvas).NoteColor, 11);
     EXPECT_EQ(progressMaximum, 7);
     EXPECT_EQ(canvas->findChild<TfrmProgress*>(), nullptr);
 
@@ -590,7 +594,7 @@ TEST_F(CanvasPalette, OnlyANewLookRendersTheNotesAgain) {
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(dir.filePath("logo.png")));
-    canvas->Settings.LogoFile = dir.filePath("logo.png");
+    SettingsOf(*canvas).LogoFile = dir.filePath("logo.png");
     ASSERT_TRUE(canvas->AddNote(1));
     canvas->PreviousNote();
     ASSERT_EQ(canvas->Document().NoteCacheFiles.size(), 2);
@@ -610,7 +614,7 @@ TEST_F(CanvasPalette, OnlyANewLookRendersTheNotesAgain) {
         d.btnOk->click();
     });
     watch.stop();
-    EXPECT_EQ(canvas->Settings.LogoTrans, 100);
+    EXPECT_EQ(SettingsOf(*canvas).LogoTrans, 100);
     EXPECT_TRUE(rendered(2));
     EXPECT_FALSE(progressShown); // two notes: no progress window
 
@@ -619,14 +623,14 @@ TEST_F(CanvasPalette, OnlyANewLookRendersTheNotesAgain) {
         d.tbLogoTrans->setValue(50);
         d.btnCancel->click();
     });
-    EXPECT_EQ(canvas->Settings.LogoTrans, 100);
+    EXPECT_EQ(SettingsOf(*canvas).LogoTrans, 100);
     EXPECT_FALSE(rendered(2));
 }
 
 TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     giveFolders();
-    canvas->State.ZoomFactor = 2.0f; // the zoom engine would have magnified the note
-    QSignalSpy zoom(&tools(), &TToolState::zoomRequested);
+    StateOf(*canvas).ZoomFactor = 2.0f; // the zoom engine would have magnified the note
+    const size_t objects = canvas->Document().ObjectList.size();
     TBoxAnswerer answer(main());
     configure([&](TfrmConfig& d) {
         // A background that is not there: the message over the dialog, which stays open.
@@ -640,24 +644,26 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
         d.rbLeft->setChecked(true);
         d.btnOk->click();
     });
-    canvas->State.ZoomFactor = 1.0f;
-    ASSERT_EQ(zoom.count(), 1);
-    EXPECT_EQ(zoom.at(0).at(0).toInt(), 4); // back to 100 % first
+    // Back to 100 % first: the reset's zoom event.
+    EXPECT_EQ(StateOf(*canvas).ZoomFactor, 1.0f);
+    ASSERT_EQ(canvas->Document().ObjectList.size(), objects + 1);
+    EXPECT_EQ(canvas->Document().ObjectList.back().Kind, kindZoom);
+    EXPECT_EQ(std::bit_cast<float>(canvas->Document().ObjectList.back().ZoomBits), 1.0f);
     EXPECT_EQ(answer.Texts, QStringList{LangText("Messages", 130)});
     EXPECT_EQ(answer.PaletteTopmost, QList<bool>{false});
 
     EXPECT_EQ(tools().presetPenWidths()[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
-    EXPECT_FALSE(canvas->Settings.RememberToolPos);
+    EXPECT_FALSE(SettingsOf(*canvas).RememberToolPos);
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
-    EXPECT_EQ(canvas->Settings.ToolPos, 3);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_FALSE(main()->isVisible());
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     tools().SelectPresetPenWidth(1);
-    EXPECT_EQ(canvas->State.PenWidth, 2);
+    EXPECT_EQ(StateOf(*canvas).PenWidth, 2);
 
     restart();
     EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
-    EXPECT_EQ(canvas->Settings.PresetPenWidth[0], 2);
+    EXPECT_EQ(SettingsOf(*canvas).PresetPenWidth[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
 }

@@ -3,6 +3,7 @@
 #include "CanvasDriver.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
+#include "uNavi.h"
 #include "uToolChrome.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,7 @@ struct CanvasSelectTest : ::testing::Test {
     void SetUp() override {
         canvas.show();
         QCoreApplication::processEvents();
-        ASSERT_EQ(canvas.State.CurrentNote, 1);
+        ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
     }
     void TearDown() override { takeErrors(); }
 
@@ -80,19 +81,19 @@ struct CanvasSelectTest : ::testing::Test {
     }
     // The pop-up's items as they are enabled when it opens.
     std::map<QString, bool> popupEnabling() {
-        canvas.mnuPopup->popup(QPoint(10, 10));
+        canvas.PopupMenu()->popup(QPoint(10, 10));
         std::map<QString, bool> out;
         for (const char* name :
              {"mnuCut", "mnuCopy", "mnuPaste", "mnuDelete", "mnuSelectAll", "mnuReset"})
-            out[name] = canvas.mnuPopup->findChild<QAction*>(name)->isEnabled();
-        canvas.mnuPopup->hide();
+            out[name] = canvas.PopupMenu()->findChild<QAction*>(name)->isEnabled();
+        canvas.PopupMenu()->hide();
         return out;
     }
     void popupCommand(const char* name) {
-        canvas.mnuPopup->popup(QPoint(10, 10));
-        QAction* a = canvas.mnuPopup->findChild<QAction*>(name);
+        canvas.PopupMenu()->popup(QPoint(10, 10));
+        QAction* a = canvas.PopupMenu()->findChild<QAction*>(name);
         ASSERT_TRUE(a->isEnabled()) << name;
-        canvas.mnuPopup->hide();
+        canvas.PopupMenu()->hide();
         a->trigger();
     }
     int zoomTag() { return tools().Button("btnZoom").Tag; }
@@ -118,8 +119,8 @@ TEST_F(CanvasSelectTest, SelectedLineIsFramedOnTheScreenOnlyAndMovesRecorded) {
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(200, 95)));
 
     // While a lecture is recorded, a drag of more than 10 px moves it and is logged as code 19.
-    canvas.State.RecordState = 4;
-    canvas.State.LectureClock = 7.5;
+    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).LectureClock = 7.5;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     drag(canvas, {200, 100}, {230, 140});
     EXPECT_EQ(line.CurStart, (TIntPoint{130, 140}));
@@ -144,7 +145,7 @@ TEST_F(CanvasSelectTest, HoverSetsTheHandleCursorsAndTheRotateHandleTurnsTheObje
     tools().SelectTool(tlSelect);
     // Without a selection the select tool keeps its own pointer.
     canvas.pbMouseMove(Qt::NoButton, Qt::NoModifier, 50, 50);
-    EXPECT_EQ(canvas.pb->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(canvas.PaintBox()->cursor().shape(), Qt::PointingHandCursor);
 
     press(canvas, {300, 250});
     release(canvas, {300, 250});
@@ -166,7 +167,7 @@ TEST_F(CanvasSelectTest, HoverSetsTheHandleCursorsAndTheRotateHandleTurnsTheObje
     for (const auto& row : rows) {
         const QPoint p = row.at.toPoint();
         canvas.pbMouseMove(Qt::NoButton, Qt::NoModifier, p.x(), p.y());
-        EXPECT_EQ(canvas.pb->cursor().shape(), row.shape) << row.what;
+        EXPECT_EQ(canvas.PaintBox()->cursor().shape(), row.shape) << row.what;
     }
 
     // Dragging the rotate handle round to the right of the centre sets 90 degrees (88 snaps).
@@ -201,7 +202,7 @@ TEST_F(CanvasSelectTest, PopupEnablingFollowsTheSelectionAndTheClipboard) {
     EXPECT_EQ(popupEnabling(), enabled(true, true, true));
 
     // Three pastes land 10, 20 and 30 px right of and below the copied line, each selected.
-    canvas.State.ModifiedFlag = false;
+    StateOf(canvas).ModifiedFlag = false;
     for (int k = 1; k <= 3; ++k) {
         popupCommand("mnuPaste");
         const TDrawObj& pasted = doc().ObjectList.back();
@@ -210,8 +211,8 @@ TEST_F(CanvasSelectTest, PopupEnablingFollowsTheSelectionAndTheClipboard) {
         EXPECT_EQ(canvas.Selection().Count(), 1);
         EXPECT_TRUE(canvas.Selection().IsSelected(pasted));
     }
-    EXPECT_EQ(canvas.State.CurrentTool, tlSelect);
-    EXPECT_TRUE(canvas.State.ModifiedFlag); // a paste is a change to save
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag); // a paste is a change to save
 
     // Select All then Delete: everything of the note goes, the pop-up has nothing to cut.
     popupCommand("mnuSelectAll");
@@ -230,8 +231,8 @@ TEST_F(CanvasSelectTest, OpeningThePopupEndsASelectionDrag) {
     canvas.pbMouseDown(Qt::RightButton, Qt::RightButton, Qt::NoModifier, 250, 160);
     EXPECT_FALSE(canvas.Selection().GestureActive());
     EXPECT_TRUE(canvas.Selection().Feedback().isEmpty());
-    EXPECT_FALSE(canvas.State.Drawing);
-    canvas.mnuPopup->hide();
+    EXPECT_FALSE(StateOf(canvas).Drawing);
+    canvas.PopupMenu()->hide();
     release(canvas, {250, 160}); // a release after the pop-up moves nothing
     EXPECT_EQ(line.CurStart, (TIntPoint{100, 100}));
 }
@@ -242,8 +243,8 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     TDrawObj& box = drawRectangle({500, 100}, {700, 300});
     // The click eraser, while recording: one kind-24 event naming the stroke, logged.
     tools().SelectEraser(2);
-    ASSERT_EQ(canvas.State.CurrentTool, tlEraserSel);
-    canvas.State.RecordState = 4;
+    ASSERT_EQ(StateOf(canvas).CurrentTool, tlEraserSel);
+    StateOf(canvas).RecordState = 4;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     press(canvas, {250, 305});
     release(canvas, {250, 305});
@@ -256,12 +257,12 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     ASSERT_EQ(doc().RecDetailList.size(), details + 1);
     EXPECT_EQ(doc().RecDetailList.back().Action, actErased);
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(250, 300)));
-    canvas.State.RecordState = 0;
+    StateOf(canvas).RecordState = 0;
 
     // The area eraser: an area inside the unfilled rectangle erases it; the stroke it does not
     // reach stays.
     tools().SelectEraser(3);
-    ASSERT_EQ(canvas.State.CurrentTool, tlEraserFreeSel);
+    ASSERT_EQ(StateOf(canvas).CurrentTool, tlEraserFreeSel);
     drag(canvas, {650, 250}, {550, 150}); // dragged up and left
     EXPECT_TRUE(box.Erased);
     EXPECT_FALSE(other.Erased);
@@ -281,13 +282,15 @@ TEST_F(CanvasSelectTest, EraseAllAsksAndHandsTheBoardBack) {
         {"select tool, no question", tlSelect, false, QMessageBox::NoButton, true, tlFreePen},
         {"answered Yes", tlRectangle, true, QMessageBox::Yes, true, tlRectangle},
         {"answered No", tlLine, true, QMessageBox::No, false, tlLine},
+        {"a zoom tool gives the free pen", tlZoomRect, true, QMessageBox::Yes, true, tlFreePen},
+        {"the brush pen comes back", tlBrushPen, true, QMessageBox::Yes, true, tlBrushPen},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TDrawObj& a = drawStroke({100, 100}, {300, 120});
         TDrawObj& b = drawLine({100, 200}, {300, 220});
         tools().SelectTool(row.tool);
-        canvas.Settings.ConfirmEraser = row.confirm;
+        SettingsOf(canvas).ConfirmEraser = row.confirm;
         const int events = countKind(doc(), kindEraseAll);
         TAnswerer answer(row.answer == QMessageBox::NoButton ? QMessageBox::Yes : row.answer);
         tools().SelectEraser(1);
@@ -296,10 +299,10 @@ TEST_F(CanvasSelectTest, EraseAllAsksAndHandsTheBoardBack) {
         EXPECT_EQ(bool(a.Erased), row.erased);
         EXPECT_EQ(bool(b.Erased), row.erased);
         EXPECT_EQ(countKind(doc(), kindEraseAll), events + (row.erased ? 1 : 0));
-        EXPECT_EQ(canvas.State.CurrentTool, row.toolAfter);
+        EXPECT_EQ(StateOf(canvas).CurrentTool, row.toolAfter);
         EXPECT_EQ(isWhite(canvas.NoteBitmap().pixel(200, 110)), row.erased);
         if (!row.erased) { // clear the board for the next row
-            canvas.Settings.ConfirmEraser = false;
+            SettingsOf(canvas).ConfirmEraser = false;
             tools().SelectEraser(1);
         }
     }
@@ -313,23 +316,23 @@ TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     const int zoomEvents = countKind(doc(), kindZoom);
     for (int i = 0; i < 12; ++i)
         canvas.ZoomCommand(zcZoomIn);
-    EXPECT_NEAR(canvas.State.ZoomFactor, 8.916, 0.001);
+    EXPECT_NEAR(StateOf(canvas).ZoomFactor, 8.916, 0.001);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(1427, 1070));
-    EXPECT_EQ(canvas.pb->size(), canvas.NoteBitmap().size());
-    EXPECT_EQ(canvas.State.CurrentTool, tlLine); // the tool before the command comes back
+    EXPECT_EQ(canvas.PaintBox()->size(), canvas.NoteBitmap().size());
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlLine); // the tool before the command comes back
     EXPECT_EQ(zoomTag(), ztZoomIn);
     EXPECT_EQ(countKind(doc(), kindZoom), zoomEvents + 12);
-    EXPECT_EQ(std::bit_cast<float>(doc().ObjectList.back().ZoomBits), canvas.State.ZoomFactor);
+    EXPECT_EQ(std::bit_cast<float>(doc().ObjectList.back().ZoomBits), StateOf(canvas).ZoomFactor);
     ASSERT_NE(canvas.Navi(), nullptr);
     EXPECT_TRUE(canvas.Navi()->isVisible());
-    EXPECT_TRUE(canvas.sb->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(canvas.ScrollBox()->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(ok.Texts.isEmpty());
 
     // The thirteenth step would pass 10: refused with the message, the next click zooms out.
-    const float before = canvas.State.ZoomFactor;
+    const float before = StateOf(canvas).ZoomFactor;
     canvas.ZoomCommand(zcZoomIn);
     EXPECT_EQ(ok.Texts, QStringList{"Out of magnifying range!"});
-    EXPECT_EQ(canvas.State.ZoomFactor, before);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, before);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(1427, 1070));
     EXPECT_EQ(zoomTag(), ztZoomOut);
     EXPECT_EQ(countKind(doc(), kindZoom), zoomEvents + 12);
@@ -337,7 +340,7 @@ TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     // Fixed levels go straight there, without a message.
     canvas.ZoomCommand(zcZoomTo400);
     canvas.ZoomCommand(zcZoomTo300);
-    EXPECT_EQ(canvas.State.ZoomFactor, 3.0f);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 3.0f);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(480, 360));
     EXPECT_EQ(ok.Texts.size(), 1);
     EXPECT_FALSE(canvas.Navi()->close()); // refused while magnified
@@ -345,14 +348,14 @@ TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     // From 1.2 one step out stops at 100 % with the message; the navigator goes.
     canvas.ZoomCommand(zcZoomReset);
     canvas.ZoomCommand(zcZoomIn);
-    ASSERT_NEAR(canvas.State.ZoomFactor, 1.2, 1e-6);
+    ASSERT_NEAR(StateOf(canvas).ZoomFactor, 1.2, 1e-6);
     canvas.ZoomCommand(zcZoomOut);
     EXPECT_EQ(ok.Texts.last(), "Out of reduction range.");
-    EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.Navi(), nullptr);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(160, 120));
     EXPECT_EQ(zoomTag(), ztZoomIn);
-    EXPECT_EQ(canvas.State.CurrentTool, tlLine);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlLine);
     // At 100 % another step out does nothing at all.
     const size_t objects = doc().ObjectList.size();
     canvas.ZoomCommand(zcZoomOut);
@@ -372,14 +375,14 @@ TEST_F(CanvasSelectTest, ZoomRectangleDrawnEitherWayZoomsTheSameArea) {
     };
     const auto zoomBy = [&](QPoint from, QPoint to) {
         canvas.ZoomCommand(zcZoomRectMode);
-        EXPECT_EQ(canvas.State.CurrentTool, tlZoomRect);
+        EXPECT_EQ(StateOf(canvas).CurrentTool, tlZoomRect);
         EXPECT_EQ(zoomTag(), ztZoomRect);
         drag(canvas, from, to);
         Result r{
-            canvas.State.ZoomFactor,
-            {canvas.sb->horizontalScrollBar()->value(), canvas.sb->verticalScrollBar()->value()},
+            StateOf(canvas).ZoomFactor,
+            {canvas.ScrollBox()->horizontalScrollBar()->value(), canvas.ScrollBox()->verticalScrollBar()->value()},
             canvas.NoteBitmap().size()};
-        EXPECT_EQ(canvas.State.CurrentTool, tlFreePen);
+        EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
         canvas.ZoomCommand(zcZoomReset);
         return r;
     };
@@ -398,25 +401,25 @@ TEST_F(CanvasSelectTest, ZoomRectangleDrawnEitherWayZoomsTheSameArea) {
     canvas.ZoomCommand(zcZoomRectMode);
     drag(canvas, {100, 100}, {103, 200});
     EXPECT_EQ(ok.Texts, QStringList{"Out of magnifying range!"});
-    EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
-    EXPECT_EQ(canvas.State.CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
 }
 
 TEST_F(CanvasSelectTest, PagingAndNewNotesLeaveTheZoomFirst) {
     const QSize base = canvas.NoteBitmap().size();
     ASSERT_TRUE(canvas.AddNote(1));
-    ASSERT_EQ(canvas.State.CurrentNote, 2);
+    ASSERT_EQ(StateOf(canvas).CurrentNote, 2);
     canvas.ZoomCommand(zcZoomTo200);
     ASSERT_EQ(canvas.NoteBitmap().size(), base * 2);
     ASSERT_TRUE(canvas.PreviousNote());
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
-    EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.Navi(), nullptr);
     EXPECT_EQ(canvas.NoteBitmap().size(), base);
     // The note fits the window again: no scroll bar, nothing scrolled away.
-    EXPECT_FALSE(canvas.sb->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(canvas.sb->verticalScrollBar()->isVisible());
-    EXPECT_EQ(canvas.sb->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(canvas.ScrollBox()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas.ScrollBox()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(canvas.ScrollBox()->verticalScrollBar()->value(), 0);
     // The zoom reset is logged before the note change, and note 2 was cached unmagnified.
     const auto& list = doc().ObjectList;
     ASSERT_GE(list.size(), 2u);
@@ -434,7 +437,7 @@ TEST_F(CanvasSelectTest, PagingAndNewNotesLeaveTheZoomFirst) {
     // A new note while magnified starts unmagnified, with the base size of the window.
     canvas.ZoomCommand(zcZoomTo300);
     ASSERT_TRUE(canvas.AddNote(1));
-    EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.NoteBitmap().size(), base);
     canvas.ZoomCommand(zcZoomTo200);
     EXPECT_EQ(canvas.NoteBitmap().size(), base * 2);
@@ -445,11 +448,11 @@ TEST_F(CanvasSelectTest, NavigatorPressMovesTheRectangleAndItsDragScrollsLogged)
     TfrmNavi* navi = canvas.Navi();
     ASSERT_NE(navi, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !navi->ViewRect().isEmpty(); }));
-    QScrollBar* h = canvas.sb->horizontalScrollBar();
-    QScrollBar* v = canvas.sb->verticalScrollBar();
+    QScrollBar* h = canvas.ScrollBox()->horizontalScrollBar();
+    QScrollBar* v = canvas.ScrollBox()->verticalScrollBar();
     ASSERT_EQ(h->value(), 0);
 
-    canvas.State.RecordState = 4;
+    StateOf(canvas).RecordState = 4;
     const int scrolls = countKind(doc(), kindScroll);
     const QPoint middle(navi->PictureSize().width() / 2, navi->PictureSize().height() / 2);
     navi->imgNavigatorMouseDown(Qt::LeftButton, middle);
@@ -493,7 +496,7 @@ TEST_F(CanvasSelectTest, DroppedGalleryPictureIsSelected) {
     canvas.pbDragDrop(&list, 30, 40);
     const TDrawObj& pic = doc().ObjectList.back();
     ASSERT_EQ(pic.Kind, kindPicture);
-    EXPECT_EQ(canvas.State.CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
     EXPECT_EQ(canvas.Selection().Count(), 1);
     EXPECT_TRUE(canvas.Selection().IsSelected(pic));
 }
@@ -502,7 +505,7 @@ TEST_F(CanvasSelectTest, MoveAllShowsNoFrameAndLeavesNoSelectionBehind) {
     TDrawObj& line = drawLine({100, 100}, {300, 100});
     ASSERT_TRUE(canvas.Notes().CanMoveAll(1)); // a plain note
     tools().SetSelectMode(2);
-    ASSERT_EQ(canvas.State.CurrentTool, tlMoveAll);
+    ASSERT_EQ(StateOf(canvas).CurrentTool, tlMoveAll);
     drag(canvas, {500, 500}, {540, 520});
     EXPECT_EQ(line.CurStart, (TIntPoint{140, 120}));
     EXPECT_EQ(screenOf(canvas, canvas.rect()),
@@ -516,7 +519,7 @@ TEST_F(CanvasSelectTest, ClosingTheCanvasWhileZoomedClosesTheNavigatorToo) {
     canvas.ZoomCommand(zcZoomTo300);
     ASSERT_NE(canvas.Navi(), nullptr);
     EXPECT_FALSE(canvas.Navi()->close()); // alone it stays while magnified
-    canvas.State.ModifiedFlag = false;
+    StateOf(canvas).ModifiedFlag = false;
     ASSERT_TRUE(canvas.close());
     ASSERT_NE(canvas.Navi(), nullptr);
     EXPECT_FALSE(canvas.Navi()->isVisible());

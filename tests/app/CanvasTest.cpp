@@ -4,6 +4,7 @@
 #include "CanvasDriver.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
+#include "uProjectCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavlo;
-using tavlo::test::TCanvasProbe;
+using namespace tavlo::test;
 
 namespace {
 
@@ -83,16 +84,16 @@ TEST_F(CanvasTest, StartupShowsAWhiteNoteOverTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_FALSE(TCanvasProbe::FirstShow(canvas));
     EXPECT_EQ(canvas.Selection().SelHit(), -1);
-    EXPECT_EQ(canvas.State.ZoomFactor, 1.0f);
+    EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
     EXPECT_EQ(canvas.geometry(), screen);
     ASSERT_EQ(canvas.NoteBitmap().size(), screen.size());
-    EXPECT_EQ(canvas.pb->size(), screen.size());
+    EXPECT_EQ(canvas.PaintBox()->size(), screen.size());
     EXPECT_EQ(canvas.NoteBitmap().pixelColor(screen.width() / 2, screen.height() / 2),
               QColor(Qt::white));
     // No scroll bars while the note fits the window.
-    EXPECT_FALSE(canvas.sb->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(canvas.sb->verticalScrollBar()->isVisible());
-    const QImage shown = canvas.pb->grab().toImage();
+    EXPECT_FALSE(canvas.ScrollBox()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas.ScrollBox()->verticalScrollBar()->isVisible());
+    const QImage shown = canvas.PaintBox()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
     EXPECT_TRUE(takeErrorBoxes().isEmpty());
 }
@@ -113,7 +114,7 @@ TEST(Canvas, ProjectOnTheCommandLineIsOpenedAfterStartup) {
 }
 
 TEST_F(CanvasTest, PaintBoxCopiesTheNoteBitmapHonouringTheZoom) {
-    canvas.NoteGraphics().fillRect(QRect(100, 50, 20, 10), Qt::red);
+    canvas.NoteSurface().NoteGraphics().fillRect(QRect(100, 50, 20, 10), Qt::red);
     canvas.NoteSurface().endGraphics();
 
     QImage target(300, 200, QImage::Format_ARGB32_Premultiplied);
@@ -127,10 +128,10 @@ TEST_F(CanvasTest, PaintBoxCopiesTheNoteBitmapHonouringTheZoom) {
     EXPECT_EQ(target.pixelColor(85, 45), QColor(Qt::black)); // outside the dirty box: untouched
 
     // At 200 % the note bitmap is twice the size and unzoomed rectangles double.
-    canvas.State.ZoomFactor = 2.0f;
+    StateOf(canvas).ZoomFactor = 2.0f;
     canvas.CreateNoteBitmap(canvas.NoteBitmap().size() * 2, Qt::white);
     TPaintSpy spy;
-    canvas.pb->installEventFilter(&spy);
+    canvas.PaintBox()->installEventFilter(&spy);
     QCoreApplication::processEvents();
     spy.Painted = QRegion();
     canvas.ShowRect(QRect(10, 20, 5, 7));
@@ -140,7 +141,7 @@ TEST_F(CanvasTest, PaintBoxCopiesTheNoteBitmapHonouringTheZoom) {
 }
 
 TEST_F(CanvasTest, RefreshRebuildsTheNoteFromItsObjects) {
-    canvas.State.CurrentNote = 1;
+    StateOf(canvas).CurrentNote = 1;
     TDrawObj box;
     box.Kind = kindFillRectangle;
     box.DrawClass = dcFigure;
@@ -149,18 +150,18 @@ TEST_F(CanvasTest, RefreshRebuildsTheNoteFromItsObjects) {
     box.Bounds = box.OrgBounds = {0, 0, 8, 8};
     box.Corners = box.OrgCorners = {{{0, 0}, {8, 0}, {8, 8}, {0, 8}}};
     canvas.Document().AppendObject(box, canvas.AppendContext());
-    (void)canvas.NoteGraphics(); // a live pen's painter is open: the rebuild must still work
+    (void)canvas.NoteSurface().NoteGraphics(); // a live pen's painter is open: the rebuild must still work
     canvas.Refresh(false, true);
-    EXPECT_EQ(canvas.pb->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::white));
+    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::white));
     canvas.Refresh(true, true);
-    EXPECT_EQ(canvas.pb->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::blue));
 }
 
 TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {
     canvas.CreateNoteBitmap(QSize(4000, 5000), Qt::white);
     QCoreApplication::processEvents();
-    QScrollBar* v = canvas.sb->verticalScrollBar();
-    QScrollBar* h = canvas.sb->horizontalScrollBar();
+    QScrollBar* v = canvas.ScrollBox()->verticalScrollBar();
+    QScrollBar* h = canvas.ScrollBox()->horizontalScrollBar();
     ASSERT_GT(v->maximum(), 0);
     h->setValue(30);
 
@@ -168,9 +169,9 @@ TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(canvas.Document().ObjectList.size(), before); // not recording
 
-    canvas.State.RecordState = 4;
-    canvas.State.CurrentNote = 1;
-    canvas.State.LectureClock = 12.5;
+    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).CurrentNote = 1;
+    StateOf(canvas).LectureClock = 12.5;
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(canvas.Document().ObjectList.size(), before + 1);
     const TDrawObj& ev = canvas.Document().ObjectList.back();
@@ -198,23 +199,23 @@ TEST_F(CanvasTest, SaveQuestionAnswers) {
         {"named and modified, Cancel", true, true, false, QMessageBox::Cancel, true, false},
     };
     for (const TCase& c : cases) {
-        canvas.State.ModifiedFlag = c.Modified;
-        canvas.State.HasFileName = c.HasFileName;
+        StateOf(canvas).ModifiedFlag = c.Modified;
+        StateOf(canvas).HasFileName = c.HasFileName;
         TDialogAnswerer answer(c.Answer);
-        EXPECT_EQ(canvas.AskSaveChanges(c.Closing), c.Expected) << c.What;
+        EXPECT_EQ(canvas.ProjectCommands().AskSaveChanges(c.Closing), c.Expected) << c.What;
         EXPECT_EQ(answer.Texts.size(), c.Asked ? 1 : 0) << c.What;
         if (c.Asked) {
             EXPECT_EQ(answer.Texts[0], "Do you want to save current presentation?");
         }
     }
     // Yes on an unnamed document asks where to save; cancelling that keeps the document.
-    canvas.State.ModifiedFlag = true;
-    canvas.State.HasFileName = false;
+    StateOf(canvas).ModifiedFlag = true;
+    StateOf(canvas).HasFileName = false;
     test::TModalScript yes{test::TModalStep::button(QMessageBox::Yes),
                            test::TModalStep::cancelFile()};
-    EXPECT_FALSE(canvas.AskSaveChanges(true));
+    EXPECT_FALSE(canvas.ProjectCommands().AskSaveChanges(true));
     EXPECT_TRUE(yes.Finished());
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
 }
 
 TEST_F(CanvasTest, DialogLowersTheFloatingPaletteForItsTime) {
@@ -239,7 +240,7 @@ TEST_F(CanvasTest, CloseAsksOnlyForAModifiedDocument) {
         EXPECT_TRUE(none.Texts.isEmpty());
     }
     canvas.show();
-    canvas.State.ModifiedFlag = true;
+    StateOf(canvas).ModifiedFlag = true;
     {
         // The window manager's close (Alt+F4) asks too: Cancel keeps the teacher's work.
         TDialogAnswerer cancel(QMessageBox::Cancel);
@@ -281,14 +282,14 @@ TEST_F(CanvasTest, HandOverOfAContentsFileAsksThenOpens) {
     EXPECT_TRUE(errors[0].contains("Cannot open \"Week 3.tvc\""));
 
     // With unsaved changes the teacher is asked first; No still opens.
-    canvas.State.ModifiedFlag = true;
+    StateOf(canvas).ModifiedFlag = true;
     TDialogAnswerer no(QMessageBox::No);
     canvas.InstanceMessage(msg);
     EXPECT_EQ(no.Texts.size(), 1);
     EXPECT_EQ(takeErrorBoxes().size(), 1);
 
     // A project or nothing at all is ignored.
-    canvas.State.ModifiedFlag = false;
+    StateOf(canvas).ModifiedFlag = false;
     canvas.InstanceMessage(*TInstanceMessage::copyData(cdSecondInstance, "/x/unit.tvp"));
     canvas.InstanceMessage(*TInstanceMessage::copyData(cdSecondInstance, ""));
     EXPECT_TRUE(takeErrorBoxes().isEmpty());
@@ -353,17 +354,17 @@ TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
 }
 
 TEST_F(CanvasTest, ANewNoteIsAChangeTheCloseQuestionKnowsAbout) {
-    ASSERT_FALSE(canvas.State.ModifiedFlag);
+    ASSERT_FALSE(StateOf(canvas).ModifiedFlag);
     bool saveEnabled = false;
     QObject::connect(&canvas, &TfrmCanvas::saveEnabledChanged, [&](bool on) { saveEnabled = on; });
     ASSERT_TRUE(canvas.AddNote(3));
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
     EXPECT_TRUE(saveEnabled);
 
     // While a lecture is recorded the document is not marked.
-    canvas.State.ModifiedFlag = false;
-    canvas.State.RecordState = 4;
+    StateOf(canvas).ModifiedFlag = false;
+    StateOf(canvas).RecordState = 4;
     ASSERT_TRUE(canvas.AddNote(1));
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
-    canvas.State.RecordState = 0;
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
+    StateOf(canvas).RecordState = 0;
 }

@@ -11,6 +11,12 @@ using namespace tavlo::test;
 
 namespace {
 
+// Objects an eraser has marked (the events it appends are not erased themselves).
+int erasedObjects(const TDocument& doc) {
+    return static_cast<int>(std::count_if(doc.ObjectList.begin(), doc.ObjectList.end(),
+                                          [](const TDrawObj& o) { return o.Erased != 0; }));
+}
+
 int countKind(const TDocument& doc, uint8_t kind) {
     return static_cast<int>(std::count_if(doc.ObjectList.begin(), doc.ObjectList.end(),
                                           [&](const TDrawObj& o) { return o.Kind == kind; }));
@@ -37,9 +43,9 @@ struct TEraseAllNote {
 TEST(Eraser, EraseAllLeavesPicturesAndAppendsOneEvent) {
     TEraseAllNote n;
     const size_t before = n.doc.ObjectList.size();
-    const TEraseResult r = EraseAll(n.doc, context(1, true, 3.0));
-    EXPECT_EQ(r.Erased, 3);
-    EXPECT_TRUE(r.Rebuild);
+    const TCanvasUpdate r = EraseAll(n.doc, context(1, true, 3.0));
+    EXPECT_EQ(erasedObjects(n.doc), 3);
+    EXPECT_TRUE(r.Rebuild && r.ShowWhole && r.NavigatorChanged && r.Modified);
     for (const TDrawObj* s : n.strokes)
         EXPECT_EQ(s->Erased, 1);
     EXPECT_EQ(n.picture->Erased, 0);
@@ -55,46 +61,7 @@ TEST(Eraser, EraseAllLeavesPicturesAndAppendsOneEvent) {
     EXPECT_TRUE(n.doc.RecDetailList.empty());
 }
 
-TEST(Eraser, EraseAllCommandAsksAndRestoresTheTool) {
-    struct Row {
-        const char* what;
-        bool ask;
-        bool answer;
-        int toolBefore;
-        bool erases;
-        std::vector<int> toolsSelected;
-    } rows[] = {
-        {"answer No: nothing at all", true, false, tlLine, false, {}},
-        {"answer Yes with the line tool", true, true, tlLine, true, {tlEraserAll, tlLine}},
-        {"no question with the select tool",
-         false,
-         false,
-         tlSelect,
-         true,
-         {tlEraserAll, tlFreePen}},
-        {"a zoom tool gives the free pen", true, true, tlZoomRect, true, {tlEraserAll, tlFreePen}},
-        {"the brush pen comes back", true, true, tlBrushPen, true, {tlEraserAll, tlBrushPen}},
-    };
-    for (const Row& r : rows) {
-        TEraseAllNote n;
-        const size_t before = n.doc.ObjectList.size();
-        std::vector<int> selected;
-        int asked = 0, pictures = 0;
-        TEraseAllHost host;
-        host.Confirm = [&] {
-            ++asked;
-            return r.answer;
-        };
-        host.SelectTool = [&](int t) { selected.push_back(t); };
-        host.ShowEraseAllPictures = [&] { ++pictures; };
-        const TEraseResult res = EraseAllCommand(n.doc, context(), r.toolBefore, r.ask, host);
-        EXPECT_EQ(asked, r.ask ? 1 : 0) << r.what;
-        EXPECT_EQ(selected, r.toolsSelected) << r.what;
-        EXPECT_EQ(pictures, r.erases ? 1 : 0) << r.what;
-        EXPECT_EQ(res.Erased, r.erases ? 3 : 0) << r.what;
-        EXPECT_EQ(n.doc.ObjectList.size(), before + (r.erases ? 1 : 0)) << r.what;
-        EXPECT_EQ(n.strokes[0]->Erased, r.erases ? 1 : 0) << r.what;
-    }
+TEST(Eraser, EraseAllQuestion) {
     EXPECT_EQ(EraseAllQuestion(), QStringLiteral("Do you want to delete all?"));
 }
 
@@ -105,14 +72,15 @@ TEST(Eraser, ClickEraserSparesPicturesAndErasesOneObject) {
     TDrawObj& top = addHorizontalStroke(doc, ctx, 100, 300, 105);
     TDrawObj& picture = addFigure(doc, ctx, kindPicture, 500, 500, 700, 700);
 
-    EXPECT_EQ(EraseAt(doc, ctx, 600, 600).Erased, 0);
+    EXPECT_FALSE(EraseAt(doc, ctx, 600, 600).Rebuild);
     EXPECT_EQ(picture.Erased, 0);
-    EXPECT_EQ(EraseAt(doc, ctx, 900, 100).Erased, 0); // nothing there
+    EXPECT_FALSE(EraseAt(doc, ctx, 900, 100).Rebuild); // nothing there
+    EXPECT_EQ(erasedObjects(doc), 0);
     const size_t before = doc.ObjectList.size();
 
-    const TEraseResult r = EraseAt(doc, context(1, true, 7.5), 200, 102);
-    EXPECT_EQ(r.Erased, 1);
-    EXPECT_TRUE(r.Rebuild);
+    const TCanvasUpdate r = EraseAt(doc, context(1, true, 7.5), 200, 102);
+    EXPECT_EQ(erasedObjects(doc), 1);
+    EXPECT_TRUE(r.Rebuild && r.PaintNow && r.Modified);
     EXPECT_EQ(top.Erased, 1); // the later of two overlapping strokes, only
     EXPECT_EQ(under.Erased, 0);
     ASSERT_EQ(doc.ObjectList.size(), before + 1);
@@ -213,9 +181,10 @@ TEST(Eraser, AreaRulesPerKind) {
         TDocument doc;
         const auto ctx = context();
         TDrawObj& o = r.build(doc, ctx);
-        const TEraseResult res = EraseArea(doc, ctx, {300, 300}, {200, 200});
+        const TCanvasUpdate res = EraseArea(doc, ctx, {300, 300}, {200, 200});
         EXPECT_EQ(o.Erased, r.erased ? 1 : 0) << r.what;
-        EXPECT_EQ(res.Erased, r.erased ? 1 : 0) << r.what;
+        EXPECT_EQ(erasedObjects(doc), r.erased ? 1 : 0) << r.what;
+        EXPECT_EQ(res.Modified, r.erased) << r.what;
         EXPECT_EQ(countKind(doc, kindEraseOne), r.erased ? 1 : 0) << r.what;
         EXPECT_TRUE(res.Rebuild) << r.what;
     }
@@ -228,15 +197,17 @@ TEST(Eraser, AreaErasesEveryHitInHitOrder) {
     TDrawObj& b = addFigure(doc, ctx, kindLine, 150, 250, 350, 250);
     addStroke(doc, ctx, {{600, 600}, {610, 610}});
     addStroke(doc, context(2), {{210, 210}, {220, 220}});
-    EXPECT_EQ(EraseArea(doc, ctx, {200, 200}, {300, 300}).Erased, 2);
+    static_cast<void>(EraseArea(doc, ctx, {200, 200}, {300, 300}));
+    EXPECT_EQ(erasedObjects(doc), 2);
     // Last drawn first: the line's event comes before the stroke's.
     const size_t n = doc.ObjectList.size();
     EXPECT_EQ(doc.ObjectList[n - 2].RefId, b.Id);
     EXPECT_EQ(doc.ObjectList[n - 1].RefId, a.Id);
     // An empty area erases nothing but still rebuilds.
-    const TEraseResult none = EraseArea(doc, ctx, {500, 500}, {500, 700});
-    EXPECT_EQ(none.Erased, 0);
+    const TCanvasUpdate none = EraseArea(doc, ctx, {500, 500}, {500, 700});
+    EXPECT_EQ(erasedObjects(doc), 2);
     EXPECT_TRUE(none.Rebuild);
+    EXPECT_FALSE(none.Modified);
 }
 
 TEST(Eraser, ErasedObjectsLeaveTheSelection) {

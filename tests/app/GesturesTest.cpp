@@ -26,10 +26,10 @@ struct GesturesTest : ::testing::Test {
         canvas.SettingsPath = settingsDir.filePath("Config.ini");
         canvas.show();
         QCoreApplication::processEvents();
-        ASSERT_EQ(canvas.State.CurrentNote, 1);
-        canvas.State.PenColor = 0x0000FF; // red as 0x00BBGGRR
-        canvas.State.PenColorIndex = 9;
-        canvas.State.PenWidth = 3;
+        ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
+        StateOf(canvas).PenColor = 0x0000FF; // red as 0x00BBGGRR
+        StateOf(canvas).PenColorIndex = 9;
+        StateOf(canvas).PenWidth = 3;
     }
     void TearDown() override { takeErrors(); }
 
@@ -41,7 +41,7 @@ struct GesturesTest : ::testing::Test {
             out.push_back(doc().PointList[i]);
         return out;
     }
-    void useTool(int tool) { canvas.State.CurrentTool = tool; }
+    void useTool(int tool) { StateOf(canvas).CurrentTool = tool; }
 };
 
 } // namespace
@@ -66,7 +66,7 @@ TEST_F(GesturesTest, LinesAndArrowsCountOnlyBeyondTenPixels) {
         const size_t before = doc().ObjectList.size();
         drag(canvas, from, from + r.delta, 3);
         ASSERT_EQ(doc().ObjectList.size(), before + (r.made ? 1 : 0)) << r.what;
-        EXPECT_FALSE(canvas.State.Drawing) << r.what;
+        EXPECT_FALSE(StateOf(canvas).Drawing) << r.what;
         EXPECT_EQ(canvas.Gestures().Band(), TBandShape::None) << r.what;
         if (!r.made) continue;
         const TDrawObj& o = last();
@@ -111,7 +111,7 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
     for (const Row& r : rows) {
         canvas.Tools().SetToolbarPosition(r.toolbar); // reselects the figure: the tool next
         useTool(r.tool);
-        canvas.State.TransparentPen = r.transparent;
+        StateOf(canvas).TransparentPen = r.transparent;
         const size_t before = doc().ObjectList.size();
         drag(canvas, from, from + r.delta, 2);
         ASSERT_EQ(doc().ObjectList.size(), before + 1) << r.what;
@@ -156,11 +156,11 @@ TEST_F(GesturesTest, RubberBandIsShownOnTheScreenButNeverDrawnIntoTheNote) {
 TEST_F(GesturesTest, FreePenStrokeIsOneObjectWithItsPoints) {
     bool saveEnabled = false;
     QObject::connect(&canvas, &TfrmCanvas::saveEnabledChanged, [&](bool on) { saveEnabled = on; });
-    canvas.State.ModifiedFlag = false;
+    StateOf(canvas).ModifiedFlag = false;
     useTool(tlFreePen);
     const std::vector<QPoint> path = {{100, 200}, {130, 210}, {160, 190}, {220, 230}, {260, 240}};
     press(canvas, path[0]);
-    EXPECT_TRUE(canvas.State.Drawing);
+    EXPECT_TRUE(StateOf(canvas).Drawing);
     for (size_t i = 1; i + 1 < path.size(); ++i)
         move(canvas, path[i]);
     release(canvas, path.back());
@@ -187,7 +187,7 @@ TEST_F(GesturesTest, FreePenStrokeIsOneObjectWithItsPoints) {
     for (int y = 180; y < 250; ++y)
         inked += qGreen(canvas.NoteBitmap().pixel(180, y)) < 100;
     EXPECT_GE(inked, 2);
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
     EXPECT_TRUE(saveEnabled);
 }
 
@@ -199,7 +199,7 @@ TEST_F(GesturesTest, ClickWithThePenLeavesARoundDotOfThePenWidth) {
     } rows[] = {{1, 1, 3}, {3, 2, 5}, {7, 6, 9}};
     int x = 100;
     for (const Row& r : rows) {
-        canvas.State.PenWidth = r.width;
+        StateOf(canvas).PenWidth = r.width;
         press(canvas, {x, 100});
         release(canvas, {x, 100});
         const TDrawObj& o = last();
@@ -232,7 +232,7 @@ TEST_F(GesturesTest, BrushWidthFollowsTheSpeedWithinItsLimits) {
         {"never below 1", 1, 2, 8, {1.0f, 1.1f, 1.21f, 1.331f, 1.4641f, 1.61051f, 2.31051f, 3.0f}},
     };
     for (const Row& r : rows) {
-        canvas.State.PenWidth = r.penWidth;
+        StateOf(canvas).PenWidth = r.penWidth;
         const QPoint from(100, 100 + 50 * r.penWidth);
         press(canvas, from);
         for (int i = 1; i <= r.moves; ++i)
@@ -249,7 +249,7 @@ TEST_F(GesturesTest, BrushWidthFollowsTheSpeedWithinItsLimits) {
     }
 
     // Fast segments (10 px and more, measured between smoothed points) thin the brush by 0.3.
-    canvas.State.PenWidth = 10;
+    StateOf(canvas).PenWidth = 10;
     press(canvas, {50, 500});
     for (int i = 1; i <= 30; ++i)
         move(canvas, {50 + 3 * i, 500});
@@ -266,9 +266,9 @@ TEST_F(GesturesTest, BrushWidthFollowsTheSpeedWithinItsLimits) {
 
 TEST_F(GesturesTest, TransparentStrokeShowsAtHalfAlphaAndLandsOnTheNoteAsOnePath) {
     useTool(tlFreePen);
-    canvas.State.TransparentPen = true;
-    canvas.State.PenWidth = 5; // drawn 10 wide
-    canvas.State.PenColor = 0x000000;
+    StateOf(canvas).TransparentPen = true;
+    StateOf(canvas).PenWidth = 5; // drawn 10 wide
+    StateOf(canvas).PenColor = 0x000000;
     const QRect area(0, 0, 500, 400);
     press(canvas, {100, 300});
     for (int x = 120; x <= 300; x += 20)
@@ -297,18 +297,18 @@ TEST_F(GesturesTest, TransparentStrokeShowsAtHalfAlphaAndLandsOnTheNoteAsOnePath
 }
 
 TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
-    canvas.State.RecordState = 4;
-    canvas.State.LectureClock = 2.5;
-    canvas.State.ModifiedFlag = false;
+    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).LectureClock = 2.5;
+    StateOf(canvas).ModifiedFlag = false;
     TDocument& d = doc();
     ASSERT_TRUE(d.RecHeaderList.empty());
 
     // One stroke of three points.
     useTool(tlFreePen);
     press(canvas, {100, 100});
-    canvas.State.LectureClock = 2.6;
+    StateOf(canvas).LectureClock = 2.6;
     move(canvas, {150, 120});
-    canvas.State.LectureClock = 2.7;
+    StateOf(canvas).LectureClock = 2.7;
     release(canvas, {200, 110});
     const TDrawObj stroke = last();
     ASSERT_EQ(d.RecHeaderList.size(), 1u);
@@ -352,7 +352,7 @@ TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
     EXPECT_EQ(d.RecPointList[4].DetailIndex, 2);
     EXPECT_NE(pointsOf(last().Id)[1].CurPt, (TIntPoint{140, 400}));
 
-    EXPECT_FALSE(canvas.State.ModifiedFlag) << "recording does not mark the document";
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag) << "recording does not mark the document";
 }
 
 TEST_F(GesturesTest, RightButtonOpensThePopupAndFinishesARunningStroke) {
@@ -362,15 +362,15 @@ TEST_F(GesturesTest, RightButtonOpensThePopupAndFinishesARunningStroke) {
     canvas.pbMouseMove(Qt::RightButton, Qt::NoModifier, 350, 320);
     canvas.pbMouseUp(Qt::RightButton, 350, 320);
     EXPECT_EQ(doc().ObjectList.size(), before) << "the right button draws nothing";
-    EXPECT_TRUE(canvas.mnuPopup->isVisible());
-    EXPECT_EQ(canvas.mnuPopup->objectName(), "mnuPopup");
-    canvas.mnuPopup->close();
+    EXPECT_TRUE(canvas.PopupMenu()->isVisible());
+    EXPECT_EQ(canvas.PopupMenu()->objectName(), "mnuPopup");
+    canvas.PopupMenu()->close();
 
     // A right press in the middle of a stroke ends the stroke where it got to.
     press(canvas, {100, 100});
     move(canvas, {140, 120});
     canvas.pbMouseDown(Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier, 150, 130);
-    EXPECT_FALSE(canvas.State.Drawing);
+    EXPECT_FALSE(StateOf(canvas).Drawing);
     const TDrawObj& o = last();
     EXPECT_EQ(o.Kind, kindFreePen);
     EXPECT_EQ(o.CurEnd, (TIntPoint{140, 120}));
@@ -378,7 +378,7 @@ TEST_F(GesturesTest, RightButtonOpensThePopupAndFinishesARunningStroke) {
     EXPECT_EQ(pointsOf(o.Id).back().Phase, phUp);
     release(canvas, {150, 130}); // the release that follows is ignored
     EXPECT_EQ(doc().ObjectList.size(), before + 1);
-    canvas.mnuPopup->close();
+    canvas.PopupMenu()->close();
 }
 
 TEST_F(GesturesTest, MovesWithAModifierOrASecondButtonDrawNothing) {
@@ -431,8 +431,8 @@ TEST_F(GesturesTest, PlacedPicturesAreFittedCentredAndKeptApartByName) {
                           float(side), float(side)}));
     EXPECT_EQ(pic.FileName, "pic.png");
     EXPECT_EQ(canvas.NoteBitmap().pixel(client.width() / 2, client.height() / 2), qRgb(0, 0, 255));
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
-    EXPECT_FALSE(canvas.State.Drawing);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).Drawing);
 
     // The image tool places at the press; another picture of the same name gets its own copy.
     canvas.Gestures().PendingImagePath = second;
@@ -475,16 +475,15 @@ TEST_F(GesturesTest, DropFromTheGalleryListPlacesThePictureAndSelectsIt) {
     EXPECT_FALSE(canvas.pbDragOver(&notAList));
     EXPECT_FALSE(canvas.pbDragOver(nullptr));
 
-    int selected = -1, tool = 0;
-    QObject::connect(&canvas, &TfrmCanvas::selectObjectRequested, [&](int id) { selected = id; });
-    QObject::connect(&canvas, &TfrmCanvas::toolChanged, [&](int t) { tool = t; });
     canvas.pbDragDrop(&list, 30, 40);
     const TDrawObj& pic = last();
     EXPECT_EQ(pic.Kind, kindPicture);
     EXPECT_EQ(pic.Bounds, (TFloatRect{30, 40, 60, 40}));
-    EXPECT_EQ(canvas.State.CurrentTool, tlSelect);
-    EXPECT_EQ(tool, tlSelect);
-    EXPECT_EQ(selected, pic.Id);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
+    // The select tool's buttons show it, and the picture is the selection.
+    EXPECT_EQ(canvas.Tools().Button("btnSelect").Images.Shown, "Select_Select");
+    ASSERT_EQ(canvas.Selection().Count(), 1);
+    EXPECT_TRUE(canvas.Selection().IsSelected(pic));
 
     // A caption that is not a bare file name never reaches outside the gallery's folder.
     list.item(0)->setText("../star.png");
@@ -523,8 +522,8 @@ TEST(AutoColor, StandsOutAgainstTheCommonestColourOfTheScreen) {
 }
 
 TEST_F(GesturesTest, AutomaticColourIsResolvedAtThePress) {
-    canvas.State.PenColorIndex = 16;
-    canvas.State.PenColor = 0x111111;
+    StateOf(canvas).PenColorIndex = 16;
+    StateOf(canvas).PenColor = 0x111111;
     useTool(tlFreePen);
     drag(canvas, {100, 100}, {200, 100}, 3);
     EXPECT_EQ(last().Color, 0x000000u) << "black on the white note";
@@ -547,7 +546,7 @@ TEST_F(GesturesTest, StylusBrushStrokesFollowThePressure) {
     TFakeTablet tablet;
     canvas.Gestures().Tablet = &tablet;
     useTool(tlBrushPen);
-    canvas.State.PenWidth = 4;
+    StateOf(canvas).PenWidth = 4;
 
     // Without packets at the press the stroke is a mouse stroke.
     drag(canvas, {100, 100}, {200, 100}, 2);

@@ -25,8 +25,8 @@ struct NotesTest : ::testing::Test {
         canvas.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(takeErrors().isEmpty());
-        canvas.State.PenColor = 0xFF0000; // blue as 0x00BBGGRR
-        canvas.State.PenWidth = 1;
+        StateOf(canvas).PenColor = 0xFF0000; // blue as 0x00BBGGRR
+        StateOf(canvas).PenWidth = 1;
     }
     void TearDown() override { takeErrors(); }
 
@@ -35,7 +35,7 @@ struct NotesTest : ::testing::Test {
     QString cache(const QString& name) { return QDir(canvas.Notes().CacheFolder()).filePath(name); }
     // A filled rectangle on the current note, its corner at `at`.
     void mark(QPoint at) {
-        canvas.State.CurrentTool = tlFillRectangle;
+        StateOf(canvas).CurrentTool = tlFillRectangle;
         drag(canvas, at, at + QPoint(20, 20), 1);
     }
     bool marked(QPoint at) {
@@ -62,7 +62,7 @@ int bmpBitsPerPixel(const QString& path) {
 
 TEST_F(NotesTest, StartupMakesOnePlainNoteInFreshPrivateFolders) {
     EXPECT_EQ(doc().NoteCount(), 1);
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     const QString name = doc().NoteFiles[0];
     EXPECT_TRUE(name.startsWith("d_")) << qPrintable(name);
     EXPECT_TRUE(name.endsWith(".bmp"));
@@ -77,8 +77,8 @@ TEST_F(NotesTest, StartupMakesOnePlainNoteInFreshPrivateFolders) {
     EXPECT_EQ(doc().ObjectList[1].Kind, kindNoteShown);
     EXPECT_EQ(doc().ObjectList[1].NoteNo, 1);
     EXPECT_EQ(canvas.NoteBitmap().pixel(5, 5), qRgb(255, 255, 255));
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
-    EXPECT_EQ(canvas.State.CurrentTool, tlFreePen);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
 
     // The folders are private and made anew by the next reset.
     const QString folder = canvas.Notes().WorkFolder();
@@ -132,17 +132,17 @@ TEST_F(NotesTest, NewNoteIsInsertedAfterTheCurrentOneAndLaterObjectsMoveUp) {
     mark(marks[0]);
     for (int n = 2; n <= 4; ++n) {
         ASSERT_TRUE(canvas.AddNote(paperPlain));
-        EXPECT_EQ(canvas.State.CurrentNote, n);
+        EXPECT_EQ(StateOf(canvas).CurrentNote, n);
         mark(marks[n - 1]);
     }
     ASSERT_TRUE(canvas.PreviousNote());
     ASSERT_TRUE(canvas.PreviousNote());
-    ASSERT_EQ(canvas.State.CurrentNote, 2);
+    ASSERT_EQ(StateOf(canvas).CurrentNote, 2);
     EXPECT_TRUE(marked(marks[1]));
     const QStringList before = doc().NoteFiles;
 
     ASSERT_TRUE(canvas.AddNote(paperPlain));
-    EXPECT_EQ(canvas.State.CurrentNote, 3);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 3);
     EXPECT_EQ(doc().NoteCount(), 5);
     EXPECT_EQ(shownCurrent, 3);
     EXPECT_EQ(shownCount, 5);
@@ -164,7 +164,7 @@ TEST_F(NotesTest, NewNoteIsInsertedAfterTheCurrentOneAndLaterObjectsMoveUp) {
     }
     for (int i = 0; i < 4; ++i)
         canvas.PreviousNote();
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     EXPECT_TRUE(marked(marks[0]));
     EXPECT_FALSE(marked(marks[1]));
 }
@@ -174,14 +174,14 @@ TEST_F(NotesTest, WhileRecordingANewNoteGoesToTheEndAndIsLoggedOnce) {
     ASSERT_TRUE(canvas.AddNote(paperPlain));
     canvas.PreviousNote();
     canvas.PreviousNote();
-    ASSERT_EQ(canvas.State.CurrentNote, 1);
-    canvas.State.RecordState = 4;
-    canvas.State.LectureClock = 7.0;
+    ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
+    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).LectureClock = 7.0;
     const QStringList before = doc().NoteFiles;
 
     ASSERT_TRUE(canvas.AddNote(paperGraph));
     EXPECT_EQ(doc().NoteCount(), 4);
-    EXPECT_EQ(canvas.State.CurrentNote, 4);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 4);
     EXPECT_EQ(doc().NoteFiles.mid(0, 3), before);
     ASSERT_EQ(doc().RecHeaderList.size(), 1u);
     const TDrawObj& shown = doc().ObjectList.back();
@@ -195,11 +195,11 @@ TEST_F(NotesTest, PagingStopsAtTheEndsAndLogsEachNoteShown) {
     ASSERT_TRUE(canvas.AddNote(paperPlain));
     const size_t count = doc().ObjectList.size();
     canvas.NextNote(); // on the last note
-    EXPECT_EQ(canvas.State.CurrentNote, 2);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 2);
     EXPECT_EQ(doc().ObjectList.size(), count);
 
     canvas.PreviousNote();
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     ASSERT_EQ(doc().ObjectList.size(), count + 1);
     const TDrawObj& ev = doc().ObjectList.back();
     EXPECT_EQ(ev.Kind, kindNoteShown);
@@ -208,12 +208,12 @@ TEST_F(NotesTest, PagingStopsAtTheEndsAndLogsEachNoteShown) {
     EXPECT_EQ(ev.BaseWidth, canvas.NoteBitmap().width());
 
     canvas.PreviousNote(); // on the first note
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     EXPECT_EQ(doc().ObjectList.size(), count + 1);
 
-    canvas.State.CanvasMode = 1; // the desktop overlay: no paging
+    StateOf(canvas).CanvasMode = 1; // the desktop overlay: no paging
     canvas.NextNote();
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
 }
 
 TEST_F(NotesTest, PapersCoverTheNoteAndNameTheNotesThatCanMove) {
@@ -230,12 +230,12 @@ TEST_F(NotesTest, PapersCoverTheNoteAndNameTheNotesThatCanMove) {
         QObject::connect(&canvas, &TfrmCanvas::noteChanged,
                          [&](int, int, bool movable) { canMove = movable; });
         ASSERT_TRUE(canvas.AddNote(r.paper)) << r.paper;
-        const QString name = doc().NoteFiles[canvas.State.CurrentNote - 1];
+        const QString name = doc().NoteFiles[StateOf(canvas).CurrentNote - 1];
         EXPECT_EQ(name.startsWith("d_"), r.movable) << r.paper;
         EXPECT_EQ(canMove, r.movable) << r.paper;
         const QImage note = noteCopy(canvas);
         const QImage paper(QDir(canvas.Notes().PaperFolder)
-                               .filePath(PaperFileName(r.paper, canvas.State.SystemLanguageId)));
+                               .filePath(PaperFileName(r.paper, StateOf(canvas).SystemLanguageId)));
         ASSERT_FALSE(paper.isNull());
         // Stretched over the whole note: the paper's corners are the note's.
         EXPECT_EQ(note.pixel(0, 0), paper.pixel(0, 0) | 0xFF000000u) << r.paper;
@@ -247,10 +247,10 @@ TEST_F(NotesTest, PapersCoverTheNoteAndNameTheNotesThatCanMove) {
 
     // A missing paper stops before anything changes.
     canvas.Notes().PaperFolder = "/nonexistent";
-    const int notes = doc().NoteCount(), current = canvas.State.CurrentNote;
+    const int notes = doc().NoteCount(), current = StateOf(canvas).CurrentNote;
     EXPECT_FALSE(canvas.AddNote(paperMusic));
     EXPECT_EQ(doc().NoteCount(), notes);
-    EXPECT_EQ(canvas.State.CurrentNote, current);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, current);
     const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("MusicNote.gif"));
@@ -260,7 +260,7 @@ TEST_F(NotesTest, PictureBackgroundIsFittedCentredAndNoLongerAPlainSheet) {
     canvas.resize(1024, 768);
     ASSERT_TRUE(canvas.AddNote(paperPlain));
     ASSERT_EQ(canvas.NoteBitmap().size(), QSize(1024, 768));
-    canvas.State.PenColor = 0x0000FF; // red
+    StateOf(canvas).PenColor = 0x0000FF; // red
     mark({500, 600});
     const QString oldName = doc().NoteFiles[1];
     QTemporaryDir dir;
@@ -305,12 +305,12 @@ TEST_F(NotesTest, NoteColourRepaintsOnlyPlainNotes) {
     ASSERT_TRUE(canvas.SetBackgroundPicture(dir.filePath("photo.png")));
     ASSERT_TRUE(canvas.PreviousNote());
     ASSERT_TRUE(canvas.PreviousNote());
-    ASSERT_EQ(canvas.State.CurrentNote, 1);
+    ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
     mark({300, 300});
     QStringList files = doc().NoteFiles;
     const QImage graph(work(files[1])), photo(work(files[2]));
 
-    canvas.Settings.NoteColor = 11; // yellow
+    SettingsOf(canvas).NoteColor = 11; // yellow
     canvas.ApplyNoteLook();
     ASSERT_TRUE(canvas.RepaintBlankNotes());
     EXPECT_EQ(QImage(work(files[0])).pixel(5, 5), qRgb(255, 255, 0));

@@ -3,6 +3,7 @@
 #include "CanvasDriver.h"
 #include "ModalScript.h"
 #include "uCanvas.h"
+#include "uProjectCommands.h"
 #include "uProgress.h"
 #include "uToolChrome.h"
 
@@ -98,9 +99,9 @@ struct ProjectTest : ::testing::Test {
         canvas.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(takeErrors().isEmpty());
-        canvas.Settings.DocFolder = dir.filePath("Lessons");
+        SettingsOf(canvas).DocFolder = dir.filePath("Lessons");
         canvas.Notes().Now = [this] { return now; };
-        canvas.State.PenColor = 0xFF0000; // blue as 0x00BBGGRR
+        StateOf(canvas).PenColor = 0xFF0000; // blue as 0x00BBGGRR
     }
     void TearDown() override { takeErrors(); }
 
@@ -109,7 +110,7 @@ struct ProjectTest : ::testing::Test {
     QAction* menu(const char* name) { return canvas.Chrome()->menuItem(QLatin1String(name)); }
 
     void draw(int tool, QPoint from, QPoint to) {
-        canvas.State.CurrentTool = tool;
+        StateOf(canvas).CurrentTool = tool;
         drag(canvas, from, to);
     }
     // Three notes: strokes and figures on a plain sheet, a plain sheet and graph paper.
@@ -117,18 +118,18 @@ struct ProjectTest : ::testing::Test {
         draw(tlFreePen, {40, 40}, {300, 200});
         draw(tlFillRectangle, {350, 60}, {420, 130});
         ASSERT_TRUE(canvas.AddNote(1));
-        canvas.State.PenWidth = 5;
+        StateOf(canvas).PenWidth = 5;
         draw(tlEllipse, {100, 100}, {260, 220});
         draw(tlLine, {20, 300}, {400, 310});
         ASSERT_TRUE(canvas.AddNote(6));
-        canvas.State.PenWidth = 3;
+        StateOf(canvas).PenWidth = 3;
         draw(tlFreePen, {500, 80}, {120, 400});
         draw(tlEArrow, {60, 450}, {380, 430});
         ASSERT_EQ(doc().NoteCount(), 3);
     }
     // Every note as the teacher sees it: the cached notes and the current one.
     QList<QImage> notePictures() {
-        canvas.Notes().SaveNoteToCache(canvas.State.CurrentNote);
+        canvas.Notes().SaveNoteToCache(StateOf(canvas).CurrentNote);
         QList<QImage> pictures;
         for (const QString& name : doc().NoteCacheFiles)
             pictures << QImage(QDir(canvas.Notes().CacheFolder()).filePath(name));
@@ -136,7 +137,7 @@ struct ProjectTest : ::testing::Test {
     }
     void saveAs(const QString& file) {
         TModalScript script{TModalStep::file(file)};
-        canvas.mnuSaveasClick();
+        canvas.ProjectCommands().mnuSaveasClick();
         ASSERT_TRUE(script.Finished());
         ASSERT_TRUE(takeErrors().isEmpty());
     }
@@ -151,14 +152,14 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
     const QStringList notes = doc().NoteFiles;
     const QList<QImage> pictures = notePictures();
     ASSERT_EQ(pictures.size(), 3);
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
     EXPECT_TRUE(menu("mnuSave")->isEnabled());
 
     const QString file = path("Fractions.tvp");
     {
         TProgressWatch progress;
         TModalScript script{TModalStep::file(file)};
-        canvas.mnuSaveasClick();
+        canvas.ProjectCommands().mnuSaveasClick();
         EXPECT_EQ(progress.Status, QStringList{"Save File - Fractions.tvp"});
         EXPECT_TRUE(progress.Modal);
         ASSERT_EQ(script.FileDialogs.size(), 1);
@@ -171,14 +172,14 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
     }
     ASSERT_TRUE(takeErrors().isEmpty());
     ASSERT_TRUE(QFileInfo(file).isFile());
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
-    EXPECT_FALSE(canvas.State.HasFileName) << "only opening names a document";
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).HasFileName) << "only opening names a document";
     EXPECT_FALSE(menu("mnuSave")->isEnabled());
 
     // Unmodified: New asks nothing and empties the document.
     {
         TModalScript none{};
-        canvas.mnuNewClick();
+        canvas.ProjectCommands().mnuNewClick();
         EXPECT_TRUE(none.Messages.isEmpty());
     }
     EXPECT_EQ(doc().NoteCount(), 1);
@@ -192,7 +193,7 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
         TProgressWatch progress;
         TModalScript script{TModalStep::file(file)};
         script.OnShown = [&] { openingDuring = !openingSignals.isEmpty(); };
-        canvas.mnuOpenClick();
+        canvas.ProjectCommands().mnuOpenClick();
         EXPECT_EQ(progress.Status, QStringList{"Open File - Fractions.tvp"});
         EXPECT_TRUE(progress.Modal) << "nothing is drawn on a document being replaced";
         // The rebuild's last step: every note, object and note again.
@@ -211,12 +212,12 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
     EXPECT_EQ(pointsOf(doc().PointList), points);
     EXPECT_EQ(doc().NoteFiles, notes);
     EXPECT_EQ(doc().NoteCacheFiles, notes) << "every note rebuilt under its background's name";
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
-    EXPECT_TRUE(canvas.State.HasFileName);
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
+    EXPECT_TRUE(StateOf(canvas).HasFileName);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     EXPECT_FALSE(menu("mnuSave")->isEnabled());
-    EXPECT_EQ(canvas.ProjectState().FileName, file);
-    EXPECT_EQ(canvas.ProjectState().ProjectHeader.NoteCount, 3);
+    EXPECT_EQ(canvas.ProjectCommands().ProjectState().FileName, file);
+    EXPECT_EQ(canvas.ProjectCommands().ProjectState().ProjectHeader.NoteCount, 3);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     const QList<QImage> reopened = notePictures();
@@ -239,7 +240,7 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
         EXPECT_TRUE(none.Messages.isEmpty());
     }
     EXPECT_NE(fileBytes(file), before);
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     EXPECT_TRUE(takeErrors().isEmpty());
 }
 
@@ -252,10 +253,10 @@ TEST_F(ProjectTest, SaveOfANewDocumentAsksForANameEveryTime) {
         ASSERT_EQ(script.FileDialogs.size(), 1);
         EXPECT_EQ(script.FileDialogs[0].Title, "Save");
     }
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     // The name is not remembered: the next Save asks again.
     TModalScript script{TModalStep::cancelFile()};
-    canvas.mnuSaveClick();
+    canvas.ProjectCommands().mnuSaveClick();
     EXPECT_EQ(script.FileDialogs.size(), 1);
     EXPECT_TRUE(QFileInfo(file).isFile());
 }
@@ -269,18 +270,18 @@ TEST_F(ProjectTest, AnExistingFileIsOverwrittenOnlyWhenTheTeacherSaysYes) {
     draw(tlFreePen, {40, 40}, {300, 200});
     {
         TModalScript script{TModalStep::file(file), TModalStep::button(QMessageBox::No)};
-        EXPECT_FALSE(canvas.SaveProjectAs("Save as"));
+        EXPECT_FALSE(canvas.ProjectCommands().SaveProjectAs("Save as"));
         EXPECT_EQ(script.Messages, QStringList{"Exisitng File name, Overwrite?"});
     }
     EXPECT_EQ(fileBytes(file), "the teacher's other file");
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
     {
         TModalScript script{TModalStep::file(file), TModalStep::button(QMessageBox::Yes)};
-        EXPECT_TRUE(canvas.SaveProjectAs("Save as"));
+        EXPECT_TRUE(canvas.ProjectCommands().SaveProjectAs("Save as"));
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_TRUE(fileBytes(file).startsWith("PK"));
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
 }
 
 // The questions before New and Open, and what each answer leaves.
@@ -353,13 +354,13 @@ TEST_F(ProjectTest, NewAndOpenAskAboutUnsavedChanges) {
         canvas.NewDocument();
         draw(tlFreePen, {40, 40}, {300, 200});
         const size_t objects = doc().ObjectList.size();
-        ASSERT_TRUE(canvas.State.ModifiedFlag);
+        ASSERT_TRUE(StateOf(canvas).ModifiedFlag);
         {
             TModalScript script(c.Steps);
             if (c.Open)
-                canvas.mnuOpenClick();
+                canvas.ProjectCommands().mnuOpenClick();
             else
-                canvas.mnuNewClick();
+                canvas.ProjectCommands().mnuNewClick();
             EXPECT_TRUE(script.Finished()) << c.What;
             EXPECT_EQ(script.Unexpected, 0) << c.What;
             if (!script.Messages.isEmpty()) {
@@ -369,10 +370,10 @@ TEST_F(ProjectTest, NewAndOpenAskAboutUnsavedChanges) {
         }
         const QStringList errors = takeErrors();
         EXPECT_EQ(doc().ObjectList.size() != objects, c.Replaced) << c.What;
-        EXPECT_EQ(canvas.State.ModifiedFlag, !c.Replaced) << c.What;
+        EXPECT_EQ(StateOf(canvas).ModifiedFlag, !c.Replaced) << c.What;
         EXPECT_EQ(QFileInfo(saved).isFile(), c.SavedToFile) << c.What;
         if (c.Open && c.Replaced) {
-            EXPECT_TRUE(canvas.State.HasFileName) << c.What;
+            EXPECT_TRUE(StateOf(canvas).HasFileName) << c.What;
             EXPECT_EQ(canvas.Notes().ProjectName(), other) << c.What;
         }
         if (c.Open && !c.Replaced && c.Steps.size() == 2 && c.Steps[1].Button == QMessageBox::No) {
@@ -386,12 +387,12 @@ TEST_F(ProjectTest, NewAndOpenAskAboutUnsavedChanges) {
     // A named document that was not changed: New asks nothing.
     TModalScript script({TModalStep::file(other)});
     canvas.NewDocument();
-    canvas.mnuOpenClick();
-    ASSERT_TRUE(canvas.State.HasFileName);
+    canvas.ProjectCommands().mnuOpenClick();
+    ASSERT_TRUE(StateOf(canvas).HasFileName);
     TModalScript none;
-    canvas.mnuNewClick();
+    canvas.ProjectCommands().mnuNewClick();
     EXPECT_TRUE(none.Messages.isEmpty());
-    EXPECT_FALSE(canvas.State.HasFileName);
+    EXPECT_FALSE(StateOf(canvas).HasFileName);
 }
 
 // Opening a damaged or hostile file is refused with one message and leaves everything as it was.
@@ -417,7 +418,7 @@ TEST_F(ProjectTest, ARefusedFileLeavesTheDocumentAsItWas) {
                      [&](bool on) { openingSignals << on; });
     {
         TModalScript script{TModalStep::file(cut), TModalStep::button(QMessageBox::No)};
-        canvas.mnuOpenClick();
+        canvas.ProjectCommands().mnuOpenClick();
         EXPECT_TRUE(script.Finished());
     }
     const QStringList errors = takeErrors();
@@ -426,15 +427,15 @@ TEST_F(ProjectTest, ARefusedFileLeavesTheDocumentAsItWas) {
     EXPECT_EQ(openingSignals, (QList<bool>{true, false})) << "the palette takes clicks again";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(doc().ObjectList, objects);
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
-    EXPECT_FALSE(canvas.State.HasFileName);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).HasFileName);
     EXPECT_EQ(differingPixels(noteCopy(canvas), shown, 0), 0);
     EXPECT_EQ(QDir(canvas.Notes().WorkFolder()).entryList(QDir::Files, QDir::Name), workFiles);
 
     // The document goes on working: it saves and opens as before.
     const QString later = path("later.tvp");
     saveAs(later);
-    canvas.OpenProject(later);
+    canvas.ProjectCommands().OpenProject(later);
     EXPECT_EQ(doc().ObjectList, asReadBack(objects));
 }
 
@@ -476,7 +477,7 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     m.close();
     const QString file = path("lesson.tvp");
     saveAs(file);
-    canvas.OpenProject(file); // named: Save and the question write straight to it
+    canvas.ProjectCommands().OpenProject(file); // named: Save and the question write straight to it
     ASSERT_TRUE(takeErrors().isEmpty());
     draw(tlFreePen, {40, 40}, {300, 200});
     const QByteArray old = fileBytes(file);
@@ -484,13 +485,13 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
 
     {
         TFileSizeLimit limit(200 * 1024);
-        canvas.mnuSaveClick();
+        canvas.ProjectCommands().mnuSaveClick();
     }
     QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], "Cannot save \"lesson.tvp\": the disk is full");
     EXPECT_EQ(fileBytes(file), old);
-    EXPECT_TRUE(canvas.State.ModifiedFlag);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag);
     EXPECT_TRUE(menu("mnuSave")->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -521,9 +522,9 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ(fileBytes(file), old);
 
     // With room again, the same Save writes the changes.
-    canvas.mnuSaveClick();
+    canvas.ProjectCommands().mnuSaveClick();
     EXPECT_TRUE(takeErrors().isEmpty());
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     EXPECT_NE(fileBytes(file), old);
 
     // Close, Yes on a named document: saved to its own file without a dialog, then closed.
@@ -547,8 +548,8 @@ TEST_F(ProjectTest, HandedOverContentsFileOpensAsTheDocument) {
     ASSERT_TRUE(canvas.AddNote(1));
     draw(tlEllipse, {100, 100}, {260, 220});
     const QString tvc = path("Week 3.tvc");
-    canvas.SaveArchive(tvc, TArchiveMode::Contents);
-    EXPECT_TRUE(canvas.State.ModifiedFlag) << "a contents save leaves the flag";
+    canvas.ProjectCommands().SaveArchive(tvc, TArchiveMode::Contents);
+    EXPECT_TRUE(StateOf(canvas).ModifiedFlag) << "a contents save leaves the flag";
     const TObjectList lecture = doc().ObjectList;
 
     canvas.NewDocument();
@@ -562,9 +563,9 @@ TEST_F(ProjectTest, HandedOverContentsFileOpensAsTheDocument) {
     EXPECT_TRUE(takeErrors().isEmpty());
     EXPECT_EQ(doc().ObjectList, asReadBack(lecture));
     EXPECT_EQ(doc().NoteCount(), 2);
-    EXPECT_EQ(canvas.State.CurrentNote, 1);
-    EXPECT_TRUE(canvas.State.HasFileName);
-    EXPECT_FALSE(canvas.State.ModifiedFlag);
+    EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
+    EXPECT_TRUE(StateOf(canvas).HasFileName);
+    EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     EXPECT_EQ(canvas.Notes().ProjectName(), tvc);
     EXPECT_TRUE(QFileInfo::exists(QDir(canvas.Notes().WorkFolder()).filePath("TVC.dat")));
 
@@ -586,7 +587,7 @@ TEST_F(ProjectTest, FileDialogsLowerTheFloatingPaletteForTheirTime) {
     bool topmostDuring = true;
     TModalScript script{TModalStep::cancelFile()};
     script.OnShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };
-    canvas.mnuOpenClick();
+    canvas.ProjectCommands().mnuOpenClick();
     EXPECT_EQ(script.FileDialogs.size(), 1);
     EXPECT_FALSE(topmostDuring);
     EXPECT_TRUE(palette.windowFlags() & Qt::WindowStaysOnTopHint);

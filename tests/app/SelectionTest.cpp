@@ -38,7 +38,7 @@ void clickSelect(TSelection& sel, const TAppendContext& ctx, int x, int y, bool 
     sel.SelectRelease(ctx, x, y);
 }
 
-TSelResult drag(TSelection& sel, const TAppendContext& ctx, QPoint from, QPoint to) {
+TCanvasUpdate drag(TSelection& sel, const TAppendContext& ctx, QPoint from, QPoint to) {
     sel.SelectPress(ctx, from.x(), from.y(), false);
     sel.SelectMove(ctx, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
     sel.SelectMove(ctx, to.x(), to.y());
@@ -128,7 +128,7 @@ TEST(Selection, RotateGestureSetsTheAbsoluteAngleAfterTenPixels) {
 
     // The rotate handle sits 20 px above the frame (which stands 5 px off the object).
     ASSERT_EQ(sel.HoverTest(500, 275, {kW, kH}), shRotate);
-    EXPECT_EQ(sel.Cursor(), TSelCursor::Rotate);
+    EXPECT_EQ(sel.Cursor(), TPointerShape::Rotate);
     sel.SelectPress(ctx, 500, 275, false);
     EXPECT_EQ(sel.SelDrag(), sdRotate);
     sel.SelectMove(ctx, 505, 280);
@@ -138,7 +138,7 @@ TEST(Selection, RotateGestureSetsTheAbsoluteAngleAfterTenPixels) {
     const QPoint to = pointAt({500, 350}, 96, 150);
     sel.SelectPress(ctx, 500, 275, false);
     sel.SelectMove(ctx, to.x(), to.y());
-    const TSelResult r = sel.SelectRelease(ctx, to.x(), to.y());
+    const TCanvasUpdate r = sel.SelectRelease(ctx, to.x(), to.y());
     EXPECT_TRUE(r.Rebuild);
     EXPECT_NEAR(box.Angle, 96, 0.5);
     EXPECT_EQ(box.PrevAngle, 0);
@@ -185,16 +185,16 @@ TEST(Selection, FrameOfATurnedObjectAndHover) {
     struct Row {
         QPoint at;
         int hit;
-        TSelCursor cursor;
+        TPointerShape cursor;
     } rows[] = {
-        {{255, 45}, shTopLeft, TSelCursor::SizeNWSE},
-        {{250, 255}, shTopRight, TSelCursor::SizeNESW},
-        {{145, 255}, shBottomRight, TSelCursor::SizeNWSE},
-        {{140, 50}, shBottomLeft, TSelCursor::SizeNESW},
-        {{275, 150}, shRotate, TSelCursor::Rotate},
-        {{279, 169}, shMenu, TSelCursor::Hand},
-        {{200, 230}, shInside, TSelCursor::SizeAll},
-        {{120, 120}, shNone, TSelCursor::Hand},
+        {{255, 45}, shTopLeft, TPointerShape::SizeNWSE},
+        {{250, 255}, shTopRight, TPointerShape::SizeNESW},
+        {{145, 255}, shBottomRight, TPointerShape::SizeNWSE},
+        {{140, 50}, shBottomLeft, TPointerShape::SizeNESW},
+        {{275, 150}, shRotate, TPointerShape::Rotate},
+        {{279, 169}, shMenu, TPointerShape::Hand},
+        {{200, 230}, shInside, TPointerShape::SizeAll},
+        {{120, 120}, shNone, TPointerShape::Hand},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(sel.HoverTest(r.at.x(), r.at.y(), {kW, kH}), r.hit)
@@ -270,7 +270,7 @@ TEST(Selection, MoveCommitsOnlyBeyondTenPixels) {
         TDrawObj& s = addStroke(doc, ctx, {{100, 100}, {150, 120}, {200, 100}});
         TDrawObj& l = addFigure(doc, ctx, kindBArrow, 100, 300, 200, 350);
         sel.SelectAll(ctx);
-        const TSelResult res = drag(sel, ctx, {150, 120}, QPoint(150, 120) + r.by);
+        const TCanvasUpdate res = drag(sel, ctx, {150, 120}, QPoint(150, 120) + r.by);
         EXPECT_EQ(res.Rebuild, r.moves);
         const QPoint d = r.moves ? r.by : QPoint();
         EXPECT_EQ(pointsOf(doc, s)[1].CurPt, (TIntPoint{150 + d.x(), 120 + d.y()}));
@@ -334,7 +334,7 @@ TEST(Selection, ResizeIsRefusedForAClickStroke) {
     ASSERT_EQ(sel.HoverTest(205, 205, {kW, kH}), shBottomRight);
     sel.SelectPress(ctx, 205, 205, false);
     EXPECT_EQ(sel.SelDrag(), sdResize);
-    EXPECT_TRUE(sel.SelectMove(ctx, 260, 260).Dirty.isEmpty()); // no feedback
+    EXPECT_TRUE(sel.SelectMove(ctx, 260, 260).ScreenDirty.isEmpty()); // no feedback
     EXPECT_FALSE(sel.SelectRelease(ctx, 260, 260).Rebuild);
     EXPECT_EQ(dot.Bounds, (TFloatRect{200, 200, 0, 0}));
     EXPECT_EQ(pointsOf(doc, dot)[1].CurPt, (TIntPoint{200, 200}));
@@ -422,9 +422,9 @@ TEST(Selection, AreaSelectionRulesPerKind) {
         const auto ctx = context();
         r.build(doc, ctx);
         // Dragged from bottom-right to top-left.
-        const TSelResult res = sel.AreaSelect(ctx, {300, 300}, {200, 200});
+        const TCanvasUpdate res = sel.AreaSelect(ctx, {300, 300}, {200, 200});
         EXPECT_EQ(sel.Count(), r.selected ? 1 : 0) << r.what;
-        EXPECT_EQ(res.Repaint, r.selected) << r.what;
+        EXPECT_EQ(res.ShowWhole, r.selected) << r.what;
     }
 }
 
@@ -436,12 +436,12 @@ TEST(Selection, AreaDragShowsItsRubberBandAndSelectsOnRelease) {
     addStroke(doc, ctx, {{600, 600}, {610, 610}});
     sel.SelectPress(ctx, 100, 100, false);
     EXPECT_EQ(sel.SelDrag(), sdArea);
-    const TSelResult m = sel.SelectMove(ctx, 300, 300);
+    const TCanvasUpdate m = sel.SelectMove(ctx, 300, 300);
     EXPECT_EQ(sel.Feedback().boundingRect(), QRect(QPoint(100, 100), QPoint(300, 300)));
-    EXPECT_TRUE(m.Dirty.contains(QRect(100, 100, 200, 200)));
-    const TSelResult r = sel.SelectRelease(ctx, 300, 300);
+    EXPECT_TRUE(m.ScreenDirty.contains(QRect(100, 100, 200, 200)));
+    const TCanvasUpdate r = sel.SelectRelease(ctx, 300, 300);
     EXPECT_TRUE(sel.Feedback().isEmpty());
-    EXPECT_TRUE(r.Dirty.contains(QRect(100, 100, 200, 200))); // the band is taken away
+    EXPECT_TRUE(r.ScreenDirty.contains(QRect(100, 100, 200, 200))); // the band is taken away
     EXPECT_EQ(sel.Count(), 1);
 }
 
@@ -457,7 +457,7 @@ TEST(Selection, ResetPropertyThenMoveAllStartsFromTheDrawnPlace) {
     ASSERT_EQ(l.CurStart, (TIntPoint{350, 350}));
     l.Angle = 30; // an angle for Reset to undo
 
-    const TSelResult r = sel.ResetProperty(ctx);
+    const TCanvasUpdate r = sel.ResetProperty(ctx);
     EXPECT_TRUE(r.Rebuild);
     EXPECT_TRUE(sel.Empty());
     EXPECT_EQ(pointsOf(doc, s)[0].CurPt, (TIntPoint{100, 100}));
@@ -490,7 +490,7 @@ TEST(Selection, PastesLandTenTwentyThirtyPixelsAway) {
     EXPECT_EQ(doc.ClipPointList.size(), 3u);
 
     for (int n = 1; n <= 3; ++n) {
-        const TSelResult r = sel.Paste(context(1, false, 0.0));
+        const TCanvasUpdate r = sel.Paste(context(1, false, 0.0));
         EXPECT_TRUE(r.Rebuild);
         EXPECT_EQ(sel.PasteCount(), n);
         ASSERT_EQ(sel.Count(), 2);
@@ -569,8 +569,8 @@ TEST(Selection, MenuHandleOpensThePopupAndEndsTheGesture) {
     addFigure(doc, ctx, kindRectangle, 100, 100, 300, 200);
     clickSelect(sel, ctx, 200, 150);
     const QPoint menu = sel.SelectionFrame({kW, kH})->Handles[5].center().toPoint();
-    const TSelResult r = sel.SelectPress(ctx, menu.x(), menu.y(), false);
-    EXPECT_TRUE(r.OpenPopup);
+    const TCanvasUpdate r = sel.SelectPress(ctx, menu.x(), menu.y(), false);
+    EXPECT_TRUE(r.OpenPopup.has_value());
     EXPECT_EQ(sel.SelHit(), shNone);
     EXPECT_FALSE(sel.GestureActive());
     EXPECT_EQ(sel.Count(), 1);

@@ -18,8 +18,6 @@ struct TZoomRig {
     TSelection sel{doc};
     TCanvasState state;
     TZoom zoom{doc, note, sel, state};
-    std::vector<int> tools; // every tool the zoom command selected
-    TZoomHost host;
     bool recording = false;
     double clock = 0;
 
@@ -28,10 +26,6 @@ struct TZoomRig {
         zoom.SetBaseSize({200, 150});
         state.CurrentNote = 1;
         state.CurrentTool = tlLine;
-        host.SelectTool = [this](int t) {
-            tools.push_back(t);
-            state.CurrentTool = t;
-        };
     }
 
     TZoomEnv env() const {
@@ -42,8 +36,8 @@ struct TZoomRig {
         e.Render.Threads = 1;
         return e;
     }
-    TZoomResult command(int code) { return zoom.ZoomCommand(code, env(), host); }
-    TZoomResult toRect(QPoint a, QPoint b) { return zoom.ZoomToRect(a, b, env(), host); }
+    TCanvasUpdate command(int code) { return zoom.ZoomCommand(code, env()); }
+    TCanvasUpdate toRect(QPoint a, QPoint b) { return zoom.ZoomToRect(a, b, env()); }
 
     int events(uint8_t kind) const {
         return static_cast<int>(std::count_if(doc.ObjectList.begin(), doc.ObjectList.end(),
@@ -56,11 +50,11 @@ struct TZoomRig {
 TEST(Zoom, TwelveStepsInAndTheThirteenthRefused) {
     TZoomRig z;
     for (int i = 0; i < 12; ++i) {
-        const TZoomResult r = z.command(zcZoomIn);
+        const TCanvasUpdate r = z.command(zcZoomIn);
         ASSERT_TRUE(r.Message.isEmpty()) << i;
-        EXPECT_TRUE(r.Applied);
+        EXPECT_TRUE(r.ZoomApplied);
         EXPECT_EQ(r.Navigator, TNaviAction::Show);
-        EXPECT_EQ(r.ButtonTag, ztZoomIn);
+        EXPECT_EQ(r.ZoomButtonTag, ztZoomIn);
         EXPECT_EQ(r.ScrollBars, (TScrollBars{true, true}));
     }
     EXPECT_NEAR(z.state.ZoomFactor, 8.916, 0.001);
@@ -71,17 +65,16 @@ TEST(Zoom, TwelveStepsInAndTheThirteenthRefused) {
 
     const float before = z.state.ZoomFactor;
     const QSize size = z.note.size();
-    z.tools.clear();
-    const TZoomResult r = z.command(zcZoomIn);
+    const TCanvasUpdate r = z.command(zcZoomIn);
     EXPECT_EQ(r.Message, QStringLiteral("Out of magnifying range!"));
     EXPECT_EQ(z.state.ZoomFactor, before);
     EXPECT_EQ(z.note.size(), size);
-    EXPECT_FALSE(r.Applied);
+    EXPECT_FALSE(r.ZoomApplied);
     EXPECT_EQ(r.Navigator, TNaviAction::None);
-    EXPECT_EQ(r.ButtonTag, ztZoomOut); // the next click zooms out
-    EXPECT_EQ(z.zoom.ButtonTag(), ztZoomOut);
+    EXPECT_EQ(r.ZoomButtonTag, ztZoomOut); // the next click zooms out
     EXPECT_EQ(z.events(kindZoom), 12);
-    EXPECT_EQ(z.tools, (std::vector<int>{tlZoomIn, tlLine}));
+    EXPECT_EQ(r.SelectTool, tlLine); // the tool before the command comes back
+    EXPECT_EQ(z.state.CurrentTool, tlLine);
     EXPECT_EQ(z.state.PreviousTool, tlLine);
 }
 
@@ -92,26 +85,26 @@ TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
 
     z.command(zcZoomIn);
     z.command(zcZoomIn); // 1.44
-    z.tools.clear();
-    TZoomResult r = z.command(zcZoomOut); // 1.152
+    TCanvasUpdate r = z.command(zcZoomOut); // 1.152
     EXPECT_TRUE(r.Message.isEmpty());
     EXPECT_NEAR(z.state.ZoomFactor, 1.152, 1e-5);
-    EXPECT_EQ(r.ButtonTag, ztZoomOut);
+    EXPECT_EQ(r.ZoomButtonTag, ztZoomOut);
     EXPECT_EQ(r.Navigator, TNaviAction::Show);
-    EXPECT_EQ(z.tools, (std::vector<int>{tlZoomOut, tlLine}));
+    EXPECT_EQ(r.SelectTool, tlLine);
+    EXPECT_EQ(z.state.CurrentTool, tlLine);
 
     z.command(zcZoomOut); // 0.92 -> 1.0
     z.command(zcZoomIn);  // 1.2
-    z.tools.clear();
     r = z.command(zcZoomOut); // 0.96 -> 1.0
     EXPECT_EQ(r.Message, QStringLiteral("Out of reduction range."));
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
     EXPECT_EQ(z.note.size(), QSize(200, 150));
     EXPECT_EQ(r.Navigator, TNaviAction::Close);
-    EXPECT_EQ(r.ButtonTag, ztZoomIn);
+    EXPECT_EQ(r.ZoomButtonTag, ztZoomIn);
     EXPECT_EQ(r.ScrollBars, TScrollBars{});
-    EXPECT_TRUE(r.ScrollRanges.isEmpty());
-    EXPECT_EQ(z.tools, (std::vector<int>{tlZoomIn, tlLine}));
+    EXPECT_TRUE(ScrollRangesFor(z.state.ZoomFactor, z.note.size()).isEmpty());
+    EXPECT_EQ(r.SelectTool, tlLine); // the tool before the command comes back
+    EXPECT_EQ(z.state.CurrentTool, tlLine);
     EXPECT_EQ(z.doc.ObjectList.back().Kind, kindZoom);
 }
 
@@ -119,30 +112,27 @@ TEST(Zoom, FixedLevelsResetAndRectangleMode) {
     TZoomRig z;
     z.command(zcZoomTo400);
     EXPECT_EQ(z.state.ZoomFactor, 4.0f);
-    z.tools.clear();
-    const TZoomResult r = z.command(zcZoomTo300);
+    const TCanvasUpdate r = z.command(zcZoomTo300);
     EXPECT_TRUE(r.Message.isEmpty());
     EXPECT_EQ(z.state.ZoomFactor, 3.0f);
     EXPECT_EQ(z.note.size(), QSize(600, 450));
-    EXPECT_EQ(r.ScrollRanges, QSize(590, 450));
+    EXPECT_EQ(ScrollRangesFor(z.state.ZoomFactor, z.note.size()), QSize(590, 450));
     EXPECT_TRUE(r.ZoomInPictures);
     EXPECT_EQ(r.Navigator, TNaviAction::Show);
-    EXPECT_EQ(z.tools, (std::vector<int>{tlZoomFixed, tlLine}));
+    EXPECT_EQ(r.SelectTool, tlLine);
 
-    z.tools.clear();
-    const TZoomResult reset = z.command(zcZoomReset);
+    const TCanvasUpdate reset = z.command(zcZoomReset);
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
     EXPECT_EQ(z.note.size(), QSize(200, 150));
     EXPECT_EQ(reset.Navigator, TNaviAction::Close);
     EXPECT_TRUE(reset.ZoomInPictures);
-    EXPECT_EQ(z.tools, (std::vector<int>{tlZoomFixed, tlLine}));
+    EXPECT_EQ(reset.SelectTool, tlLine);
 
-    z.tools.clear();
-    const TZoomResult mode = z.command(zcZoomRectMode);
-    EXPECT_EQ(mode.ButtonTag, ztZoomRect);
+    const TCanvasUpdate mode = z.command(zcZoomRectMode);
+    EXPECT_EQ(mode.ZoomButtonTag, ztZoomRect);
     EXPECT_EQ(z.state.CurrentTool, tlZoomRect); // stays for the next drag
     EXPECT_EQ(z.state.PreviousTool, tlLine);
-    EXPECT_FALSE(mode.Applied);
+    EXPECT_FALSE(mode.ZoomApplied);
     EXPECT_EQ(z.events(kindZoom), 3);
 }
 
@@ -150,27 +140,27 @@ TEST(Zoom, RectangleZoomEitherWayAndItsLimits) {
     for (const bool reversed : {false, true}) {
         TZoomRig z;
         const QPoint a(50, 30), b(150, 105);
-        z.tools.clear();
-        const TZoomResult r = reversed ? z.toRect(b, a) : z.toRect(a, b);
+            const TCanvasUpdate r = reversed ? z.toRect(b, a) : z.toRect(a, b);
         EXPECT_TRUE(r.Message.isEmpty());
         EXPECT_EQ(z.state.ZoomFactor, 2.0f); // 100 px of 200 fill the window
         EXPECT_EQ(z.note.size(), QSize(400, 300));
-        EXPECT_TRUE(r.ScrollTo);
-        EXPECT_EQ(r.ScrollPos, QPoint(100, 60));
+        EXPECT_EQ(r.ScrollTo, QPoint(100, 60));
         EXPECT_EQ(r.Navigator, TNaviAction::Show);
-        EXPECT_EQ(z.tools, std::vector<int>{tlFreePen});
+        EXPECT_EQ(r.SelectTool, tlFreePen);
     }
 
     TZoomRig z;
-    EXPECT_FALSE(z.toRect({80, 10}, {80, 140}).Applied); // no width: nothing
-    EXPECT_TRUE(z.tools.empty());
+    const TCanvasUpdate none = z.toRect({80, 10}, {80, 140}); // no width: nothing
+    EXPECT_FALSE(none.ZoomApplied);
+    EXPECT_FALSE(none.SelectTool);
     EXPECT_EQ(z.doc.ObjectList.size(), 0u);
 
-    const TZoomResult tiny = z.toRect({80, 10}, {90, 20}); // 20 times: refused
+    const TCanvasUpdate tiny = z.toRect({80, 10}, {90, 20}); // 20 times: refused
     EXPECT_EQ(tiny.Message, QStringLiteral("Out of magnifying range!"));
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
     EXPECT_EQ(z.note.size(), QSize(200, 150));
-    EXPECT_EQ(z.tools, std::vector<int>{tlFreePen});
+    EXPECT_TRUE(tiny.RebindNote);
+    EXPECT_EQ(tiny.SelectTool, tlFreePen);
 }
 
 TEST(Zoom, LoggedEventsWhileRecording) {

@@ -1,6 +1,7 @@
 // The docked toolbar on the real canvas window (offscreen): placement, long press, sub-menus,
 // the width window, the main menu and the names screen readers see.
 #include "ImageButton.h"
+#include "CanvasProbe.h"
 #include "uCanvas.h"
 #include "uMenu.h"
 #include "uPenWidth.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace tavlo;
+using namespace tavlo::test;
 
 namespace {
 
@@ -77,8 +79,8 @@ TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
               QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
-    EXPECT_EQ(canvas->Settings.ToolPos, 1);
-    EXPECT_EQ(canvas->State.CurrentTool, tlFreePen);
+    EXPECT_EQ(SettingsOf(*canvas).ToolPos, 1);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen);
     EXPECT_EQ(btn("btnFigure")->picture(), LoadPicture("FreePen_Select"));
     EXPECT_EQ(btn("btnFigure")->size(), kButtonSize);
     // Only commands that exist are offered.
@@ -165,11 +167,11 @@ TEST_F(ChromeTest, LongPressOpensTheSubMenuAndItsReleaseDoesNothingElse) {
     EXPECT_EQ(menu->item(8)->accessibleName(), "Pen");
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->State.CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlSelect);
 
     click(menu->item(menu->rowOf(7))); // "Circle"
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(canvas->State.CurrentTool, tlFillEllipse);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFillEllipse);
     EXPECT_EQ(btn("btnFigureLR")->tag(), 7);
 }
 
@@ -181,7 +183,7 @@ TEST_F(ChromeTest, ShortClickRepeatsTheRememberedChoiceOnce) {
     now += 299;
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->State.CurrentTool, tlRectangle);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlRectangle);
     EXPECT_FALSE(chrome()->frmMenu->isVisible());
     EXPECT_FALSE(chrome()->LongPressTimer->isActive());
 
@@ -209,8 +211,8 @@ TEST_F(ChromeTest, ColourMenuListsBlackNextToTheBar) {
     EXPECT_EQ(menu->item(0)->tag(), 1);
     EXPECT_EQ(menu->geometry().top(), global(chrome()->pnlTopBottom).bottom() + 1);
     click(menu->item(menu->rowOf(10))); // Red
-    EXPECT_EQ(canvas->State.PenColor, 0x0000FFu);
-    EXPECT_EQ(canvas->Settings.PenColorIndex, 9);
+    EXPECT_EQ(StateOf(*canvas).PenColor, 0x0000FFu);
+    EXPECT_EQ(SettingsOf(*canvas).PenColorIndex, 9);
     EXPECT_EQ(btn("btnColor")->picture(), LoadPicture("Red_UP"));
 }
 
@@ -240,7 +242,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
         SCOPED_TRACE(c.Item);
         moveTo(c.Item);
         EXPECT_EQ(canvas->Tools().ToolbarPosition(), c.Pos);
-        EXPECT_EQ(canvas->Settings.ToolPos, c.Pos);
+        EXPECT_EQ(SettingsOf(*canvas).ToolPos, c.Pos);
         const bool vertical = c.Pos >= 3;
         QWidget* bar = vertical ? chrome()->pnlLeftRight : chrome()->pnlTopBottom;
         QWidget* other = vertical ? chrome()->pnlTopBottom : chrome()->pnlLeftRight;
@@ -298,14 +300,23 @@ TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
     EXPECT_EQ(w->tbWidth->value(), 10); // width 1 sits at the bottom
     EXPECT_EQ(w->geometry().left(), global(btn("btnWidth")).left());
     w->tbWidth->setValue(4);
-    EXPECT_EQ(canvas->State.PenWidth, 7);
+    EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
     EXPECT_EQ(btn("btnWidthLR")->picture(), LoadPicture("p7_up"));
     QTest::mouseRelease(w->tbWidth, Qt::LeftButton);
-    EXPECT_EQ(canvas->State.CurrentTool, tlFreePen); // back to the figure to draw with it
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen); // back to the figure to draw with it
     w->close();
-    EXPECT_EQ(canvas->State.PenWidth, 7);
-    EXPECT_EQ(canvas->Settings.PenWidth, 7);
+    EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
+    EXPECT_EQ(SettingsOf(*canvas).PenWidth, 7);
 }
+
+namespace {
+// What a note operation answers once the current note or the number of notes changed.
+TCanvasUpdate notesChanged() {
+    TCanvasUpdate u;
+    u.NoteChanged = true;
+    return u;
+}
+} // namespace
 
 TEST_F(ChromeTest, NoteNumberAndPagingButtonsFollowTheNotes) {
     chrome()->tmrWriteNoTimer();
@@ -313,8 +324,8 @@ TEST_F(ChromeTest, NoteNumberAndPagingButtonsFollowTheNotes) {
     EXPECT_EQ(chrome()->lblNoteNo->text(), "1/1");
 
     canvas->Document().NoteFiles = {"d_1.bmp", "2.bmp", "d_3.bmp", "4.bmp"};
-    canvas->State.CurrentNote = 2;
-    canvas->UpdateNoteButtons();
+    StateOf(*canvas).CurrentNote = 2;
+    canvas->ApplyUpdate(notesChanged());
     EXPECT_FALSE(btn("btnPrev")->gray());
     EXPECT_FALSE(btn("btnNextLR")->gray());
     EXPECT_FALSE(tools().NoteCanMove());
@@ -324,13 +335,13 @@ TEST_F(ChromeTest, NoteNumberAndPagingButtonsFollowTheNotes) {
     ASSERT_TRUE(label->isVisible());
     EXPECT_EQ(label->text(), "2/4");
     const int right = canvas->NoteBitmap().width() - 10; // 10 pixels from the note's edge
-    EXPECT_EQ(label->geometry().right() + 1, canvas->pb->mapTo(canvas.get(), QPoint(right, 0)).x());
-    EXPECT_EQ(label->y(), canvas->pb->mapTo(canvas.get(), QPoint(0, 10)).y());
+    EXPECT_EQ(label->geometry().right() + 1, canvas->PaintBox()->mapTo(canvas.get(), QPoint(right, 0)).x());
+    EXPECT_EQ(label->y(), canvas->PaintBox()->mapTo(canvas.get(), QPoint(0, 10)).y());
     moveTo("mnuTop");
-    EXPECT_EQ(label->y(), canvas->pb->mapTo(canvas.get(), QPoint(0, kBarHeight + 10)).y());
+    EXPECT_EQ(label->y(), canvas->PaintBox()->mapTo(canvas.get(), QPoint(0, kBarHeight + 10)).y());
 
-    canvas->State.CurrentNote = 4;
-    canvas->UpdateNoteButtons();
+    StateOf(*canvas).CurrentNote = 4;
+    canvas->ApplyUpdate(notesChanged());
     EXPECT_TRUE(btn("btnNext")->gray());
     click(btn("btnNext"));
     EXPECT_TRUE(tools().Button("btnNext").Gray);
