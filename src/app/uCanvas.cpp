@@ -775,8 +775,8 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton button, Qt::MouseButtons,
         if (button == Qt::RightButton)
             ApplyUpdate(m_dispatch.RightPress({x, y}, PointerContext()));
         else if (button == Qt::LeftButton)
-            ApplyUpdate(m_dispatch.Press({x, y}, modifiers.testFlag(Qt::ShiftModifier),
-                                         PointerContext()));
+            ApplyUpdate(
+                m_dispatch.Press({x, y}, modifiers.testFlag(Qt::ShiftModifier), PointerContext()));
     });
 }
 
@@ -784,8 +784,9 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
                              int y) {
     m_palette->PointerMoved();
     const bool dragging = buttons == Qt::LeftButton && modifiers == Qt::NoModifier;
-    guardedEvent(*this, m_state,
-                 [&] { ApplyUpdate(m_dispatch.Move({x, y}, dragging, PointerContext())); });
+    guardedEvent(*this, m_state, [&] {
+        ApplyUpdate(m_dispatch.Move({x, y}, dragging, PointerContext()));
+    });
 }
 
 void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
@@ -1102,8 +1103,7 @@ bool TfrmCanvas::debugKey(QKeyEvent* e) {
         return false;
     }
     qCInfo(lcShell) << "debug key: tool" << m_state.CurrentTool << "width" << m_state.PenWidth
-                    << "colour" << m_state.PenColorIndex << "transparent"
-                    << m_state.TransparentPen;
+                    << "colour" << m_state.PenColorIndex << "transparent" << m_state.TransparentPen;
     return true;
 }
 

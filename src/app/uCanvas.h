@@ -259,7 +259,7 @@ private:
     std::unique_ptr<TProjectCommands> m_commands;
     QPointer<QWidget> m_floatMain;
     std::optional<TPointerShape> m_pointer; // the paint box's pointer shape as last set
-    int m_selectionTool = tlFreePen;         // the tool the selection was last kept for
+    int m_selectionTool = tlFreePen;        // the tool the selection was last kept for
     bool m_closeConfirmed = false;
     bool m_firstShow = true; // the start-up sequence has not run yet
     bool m_parkedForImport = false;

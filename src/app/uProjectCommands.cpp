@@ -162,7 +162,8 @@ TProjectCommands::TSaveOutcome TProjectCommands::SaveChangesFirst(bool closing) 
     try {
         // A named document saves to its own file; an unnamed one asks where, and a cancelled
         // dialog keeps the document.
-        return (m_canvas.m_state.HasFileName ? SaveDocument() : SaveProjectAs(LangText("Menu", 802)))
+        return (m_canvas.m_state.HasFileName ? SaveDocument()
+                                             : SaveProjectAs(LangText("Menu", 802)))
                    ? TSaveOutcome::GoOn
                    : TSaveOutcome::Stop;
     } catch (const std::exception& ex) {
@@ -180,7 +181,8 @@ void TProjectCommands::mnuNewClick() {
 
 void TProjectCommands::mnuOpenClick() {
     TCommandRunning running(m_running);
-    QFileDialog dialog(&m_canvas, LangText("Menu", 801), documentFolder(m_canvas.m_settings.DocFolder));
+    QFileDialog dialog(&m_canvas, LangText("Menu", 801),
+                       documentFolder(m_canvas.m_settings.DocFolder));
     dialog.setObjectName(QStringLiteral("dlgOpen"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -191,8 +193,8 @@ void TProjectCommands::mnuOpenClick() {
         if (m_canvas.m_state.ModifiedFlag) {
             // Asked here rather than through AskSaveChanges: Yes always offers the save dialog,
             // so the changes can go to another file than the one about to be replaced.
-            const int answer =
-                m_canvas.AskDialog(LangText("Messages", 103), mtConfirmation, mbYes | mbNo | mbCancel);
+            const int answer = m_canvas.AskDialog(LangText("Messages", 103), mtConfirmation,
+                                                  mbYes | mbNo | mbCancel);
             if (answer == mrYes) {
                 if (!SaveProjectAs(LangText("Menu", 802))) return;
             } else if (answer != mrNo) {

@@ -64,14 +64,14 @@ void TPaletteController::connectPalettes() {
     connect(main, &TfrmFloatMain::nextNoteRequested, tools,
             [tools] { tools->ButtonClick(QStringLiteral("btnNext")); });
     connect(main, &TfrmFloatMain::rememberedChoiceChanged, tools, &TToolState::SetFloatingTag);
-    connect(main, &TfrmFloatMain::floatingPositionChanged, this, &TPaletteController::floatingMoved);
+    connect(main, &TfrmFloatMain::floatingPositionChanged, this,
+            &TPaletteController::floatingMoved);
     connect(main, &TfrmFloatMain::menuItemTriggered, this, [this](const QString& name) {
         if (QAction* item = m_chrome ? m_chrome->menuItem(name) : nullptr) item->trigger();
     });
     connect(main->mnuMenu, &QMenu::aboutToShow, this, &TPaletteController::UpdatePaletteMenu);
 
-    connect(p.Pen.get(), &TfrmFloatPen::setSelectModeRequested, tools,
-            &TToolState::SetSelectMode);
+    connect(p.Pen.get(), &TfrmFloatPen::setSelectModeRequested, tools, &TToolState::SetSelectMode);
     connect(p.Pen.get(), &TfrmFloatPen::setWindowModeKindRequested, tools,
             &TToolState::SetWindowModeKind);
     connect(p.Figure.get(), &TfrmFloatFigure::selectFigureRequested, tools,

@@ -1,9 +1,9 @@
 #include "uToolState.h"
 
+#include "uColors.h"
 #include "uHelpers.h"
 #include "uLang.h"
 #include "uPaletteLayout.h"
-#include "uColors.h"
 #include "uPictures.h"
 
 #include <algorithm>

@@ -26,6 +26,8 @@ inline QColor BgrColor(uint32_t bgr, int alpha = 255) {
 constexpr uint32_t NoteTColor(int index) {
     return PenColorTable[static_cast<size_t>(index >= 0 && index < 16 ? index : 15)];
 }
-inline QColor NoteColorOf(int index) { return BgrColor(NoteTColor(index)); }
+inline QColor NoteColorOf(int index) {
+    return BgrColor(NoteTColor(index));
+}
 
 } // namespace tavlo

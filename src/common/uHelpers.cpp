@@ -1,9 +1,9 @@
 #include "uHelpers.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QGuiApplication>
 
 #include <cerrno>

@@ -197,8 +197,7 @@ QImage PaintNotePreview(QSize previewSize, QSize canvasSize, const TSettings& va
     // The word must stay whole on a small preview: it shrinks to the picture's width.
     const int room = previewSize.width() - 20;
     const int wide = QFontMetrics(font).horizontalAdvance(QStringLiteral("Background"));
-    if (wide > room && room > 0)
-        font.setPointSizeF(std::max(6.0, 70.0 * room / wide));
+    if (wide > room && room > 0) font.setPointSizeF(std::max(6.0, 70.0 * room / wide));
     p.setFont(font);
     p.setPen(QColor(255, 0, 0, 200));
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Background"));

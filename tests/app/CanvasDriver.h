@@ -13,7 +13,6 @@
 
 namespace tavlo::test {
 
-
 inline void press(TfrmCanvas& c, QPoint p) {
     c.pbMouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
 }

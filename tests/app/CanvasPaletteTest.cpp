@@ -6,8 +6,8 @@
 #include "uCanvas.h"
 #include "uConfig.h"
 #include "uFloatMain.h"
-#include "uPaletteController.h"
 #include "uLang.h"
+#include "uPaletteController.h"
 #include "uProgress.h"
 #include "uToolChrome.h"
 
@@ -400,7 +400,8 @@ TEST_F(CanvasPalette, PointerOverTheCanvasClosesTheSubPalettes) {
 
 TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     main()->move(300, 200);
-    EXPECT_EQ(QPoint(SettingsOf(*canvas).FloatingX, SettingsOf(*canvas).FloatingY), QPoint(300, 200));
+    EXPECT_EQ(QPoint(SettingsOf(*canvas).FloatingX, SettingsOf(*canvas).FloatingY),
+              QPoint(300, 200));
     click("TfrmFloatMain.btnZoom");
     ASSERT_TRUE(p().Zoom->isVisible());
 

@@ -378,10 +378,10 @@ TEST_F(CanvasSelectTest, ZoomRectangleDrawnEitherWayZoomsTheSameArea) {
         EXPECT_EQ(StateOf(canvas).CurrentTool, tlZoomRect);
         EXPECT_EQ(zoomTag(), ztZoomRect);
         drag(canvas, from, to);
-        Result r{
-            StateOf(canvas).ZoomFactor,
-            {canvas.ScrollBox()->horizontalScrollBar()->value(), canvas.ScrollBox()->verticalScrollBar()->value()},
-            canvas.NoteBitmap().size()};
+        Result r{StateOf(canvas).ZoomFactor,
+                 {canvas.ScrollBox()->horizontalScrollBar()->value(),
+                  canvas.ScrollBox()->verticalScrollBar()->value()},
+                 canvas.NoteBitmap().size()};
         EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
         canvas.ZoomCommand(zcZoomReset);
         return r;

@@ -1,7 +1,7 @@
 // The canvas window on the offscreen platform: start-up, repaint, dialogs, close and the
 // messages of other processes.
-#include "ModalScript.h"
 #include "CanvasDriver.h"
+#include "ModalScript.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
 #include "uProjectCommands.h"
@@ -150,11 +150,14 @@ TEST_F(CanvasTest, RefreshRebuildsTheNoteFromItsObjects) {
     box.Bounds = box.OrgBounds = {0, 0, 8, 8};
     box.Corners = box.OrgCorners = {{{0, 0}, {8, 0}, {8, 8}, {0, 8}}};
     canvas.Document().AppendObject(box, canvas.AppendContext());
-    (void)canvas.NoteSurface().NoteGraphics(); // a live pen's painter is open: the rebuild must still work
+    (void)canvas.NoteSurface()
+        .NoteGraphics(); // a live pen's painter is open: the rebuild must still work
     canvas.Refresh(false, true);
-    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::white));
+    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3),
+              QColor(Qt::white));
     canvas.Refresh(true, true);
-    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_EQ(canvas.PaintBox()->grab(QRect(0, 0, 10, 10)).toImage().pixelColor(3, 3),
+              QColor(Qt::blue));
 }
 
 TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {

@@ -3,8 +3,8 @@
 #include "CanvasDriver.h"
 #include "ModalScript.h"
 #include "uCanvas.h"
-#include "uProjectCommands.h"
 #include "uProgress.h"
+#include "uProjectCommands.h"
 #include "uToolChrome.h"
 
 #include <QDir>

@@ -84,7 +84,7 @@ TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
     EXPECT_EQ(z.events(kindZoom), 0);
 
     z.command(zcZoomIn);
-    z.command(zcZoomIn); // 1.44
+    z.command(zcZoomIn);                    // 1.44
     TCanvasUpdate r = z.command(zcZoomOut); // 1.152
     EXPECT_TRUE(r.Message.isEmpty());
     EXPECT_NEAR(z.state.ZoomFactor, 1.152, 1e-5);
@@ -93,8 +93,8 @@ TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
     EXPECT_EQ(r.SelectTool, tlLine);
     EXPECT_EQ(z.state.CurrentTool, tlLine);
 
-    z.command(zcZoomOut); // 0.92 -> 1.0
-    z.command(zcZoomIn);  // 1.2
+    z.command(zcZoomOut);     // 0.92 -> 1.0
+    z.command(zcZoomIn);      // 1.2
     r = z.command(zcZoomOut); // 0.96 -> 1.0
     EXPECT_EQ(r.Message, QStringLiteral("Out of reduction range."));
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
@@ -140,7 +140,7 @@ TEST(Zoom, RectangleZoomEitherWayAndItsLimits) {
     for (const bool reversed : {false, true}) {
         TZoomRig z;
         const QPoint a(50, 30), b(150, 105);
-            const TCanvasUpdate r = reversed ? z.toRect(b, a) : z.toRect(a, b);
+        const TCanvasUpdate r = reversed ? z.toRect(b, a) : z.toRect(a, b);
         EXPECT_TRUE(r.Message.isEmpty());
         EXPECT_EQ(z.state.ZoomFactor, 2.0f); // 100 px of 200 fill the window
         EXPECT_EQ(z.note.size(), QSize(400, 300));

@@ -1,7 +1,7 @@
 // The docked toolbar on the real canvas window (offscreen): placement, long press, sub-menus,
 // the width window, the main menu and the names screen readers see.
-#include "ImageButton.h"
 #include "CanvasProbe.h"
+#include "ImageButton.h"
 #include "uCanvas.h"
 #include "uMenu.h"
 #include "uPenWidth.h"
@@ -335,7 +335,8 @@ TEST_F(ChromeTest, NoteNumberAndPagingButtonsFollowTheNotes) {
     ASSERT_TRUE(label->isVisible());
     EXPECT_EQ(label->text(), "2/4");
     const int right = canvas->NoteBitmap().width() - 10; // 10 pixels from the note's edge
-    EXPECT_EQ(label->geometry().right() + 1, canvas->PaintBox()->mapTo(canvas.get(), QPoint(right, 0)).x());
+    EXPECT_EQ(label->geometry().right() + 1,
+              canvas->PaintBox()->mapTo(canvas.get(), QPoint(right, 0)).x());
     EXPECT_EQ(label->y(), canvas->PaintBox()->mapTo(canvas.get(), QPoint(0, 10)).y());
     moveTo("mnuTop");
     EXPECT_EQ(label->y(), canvas->PaintBox()->mapTo(canvas.get(), QPoint(0, kBarHeight + 10)).y());
