@@ -1,15 +1,16 @@
 #include "uCanvas.h"
 
-#include "uConfig.h"
+#include "uDebugKeys.h"
 #include "uEraser.h"
 #include "uFloatMain.h"
 #include "uHelpers.h"
 #include "uLang.h"
+#include "uObjectPopup.h"
 #include "uPaletteController.h"
 #include "uPictures.h"
-#include "uProgress.h"
 #include "uProjectCommands.h"
 #include "uScreenKeyboard.h"
+#include "uSettingsCommand.h"
 #include "uSplash.h"
 #include "uToolChrome.h"
 #include "uZoomView.h"
@@ -61,103 +62,7 @@ void setTopmost(QWidget* w, bool on) {
     w->show(); // changing the flags hides the window
 }
 
-QCursor cursorFor(TPointerShape shape) {
-    switch (shape) {
-    case TPointerShape::DotPen:
-        return LoadPictureCursor(QStringLiteral("CR_DotPEN"));
-    case TPointerShape::Cross:
-        return Qt::CrossCursor;
-    case TPointerShape::Hand:
-        return Qt::PointingHandCursor;
-    case TPointerShape::SizeAll:
-        return Qt::SizeAllCursor;
-    case TPointerShape::SizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case TPointerShape::SizeNESW:
-        return Qt::SizeBDiagCursor;
-    case TPointerShape::Rotate:
-        return LoadPictureCursor(QStringLiteral("CR_Rotate"));
-    case TPointerShape::Arrow:
-        break;
-    }
-    return Qt::ArrowCursor;
-}
-
-// The pop-up's items: the ordering commands have texts but no command on this canvas and stay
-// hidden and disabled.
-struct TPopupItem {
-    const char* Name;
-    int Key;
-    void (TfrmCanvas::*Command)();
-};
-constexpr TPopupItem kPopupItems[] = {
-    {"mnuCut", 1300, &TfrmCanvas::mnuCutClick},
-    {"mnuCopy", 1301, &TfrmCanvas::mnuCopyClick},
-    {"mnuPaste", 1302, &TfrmCanvas::mnuPasteClick},
-    {"mnuDelete", 1303, &TfrmCanvas::mnuDeleteClick},
-    {"mnuSelectAll", 1304, &TfrmCanvas::mnuSelectAllClick},
-    {"mnuBtF", 1305, nullptr},
-    {"mnuStB", 1306, nullptr},
-    {"mnuBF", 1307, nullptr},
-    {"mnuSB", 1308, nullptr},
-    {"mnuReset", 1309, &TfrmCanvas::mnuResetClick},
-};
-
 } // namespace
-
-// ---- the paint box ----
-
-TPaintBox::TPaintBox(TfrmCanvas* canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas) {
-    setObjectName(QStringLiteral("pb"));
-    // Every pixel comes from NoteBitmap: nothing to erase first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // Hovering sets the pointer shape of the current tool.
-    setMouseTracking(true);
-    setAcceptDrops(true);
-}
-
-void TPaintBox::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    m_canvas->pbPaint(p, e->rect());
-}
-
-// The paint box keeps the pointer from press to release (Qt's implicit grab), so every press
-// gets its release.
-void TPaintBox::mousePressEvent(QMouseEvent* e) {
-    const QPoint at = e->position().toPoint();
-    m_canvas->pbMouseDown(e->button(), e->buttons(), e->modifiers(), at.x(), at.y());
-}
-
-void TPaintBox::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint at = e->position().toPoint();
-    m_canvas->pbMouseMove(e->buttons(), e->modifiers(), at.x(), at.y());
-}
-
-void TPaintBox::mouseReleaseEvent(QMouseEvent* e) {
-    const QPoint at = e->position().toPoint();
-    m_canvas->pbMouseUp(e->button(), at.x(), at.y());
-}
-
-void TPaintBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (m_canvas->pbDragOver(e->source()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TPaintBox::dragMoveEvent(QDragMoveEvent* e) {
-    if (m_canvas->pbDragOver(e->source()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TPaintBox::dropEvent(QDropEvent* e) {
-    if (!m_canvas->pbDragOver(e->source())) return;
-    e->acceptProposedAction();
-    const QPoint at = e->position().toPoint();
-    m_canvas->pbDragDrop(e->source(), at.x(), at.y());
-}
 
 // ---- the window ----
 
@@ -182,7 +87,9 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     m_state.SystemLanguageId = SystemLanguageId();
     SelectLanguage(static_cast<uint16_t>(m_state.SystemLanguageId));
 
-    createPopup();
+    m_popup = std::make_unique<TObjectPopup>(
+        this, m_doc, m_state, m_sel, m_tools, [this] { return AppendContext(); },
+        [this](const TCanvasUpdate& u) { ApplyUpdate(u); });
 
     m_zoomView = std::make_unique<TZoomView>(
         m_sb, m_pb, m_note, m_state,
@@ -258,6 +165,10 @@ TfrmNavi* TfrmCanvas::Navi() const {
 
 QWidget* TfrmCanvas::PaintBox() const {
     return m_pb;
+}
+
+QMenu* TfrmCanvas::PopupMenu() const {
+    return m_popup->Menu();
 }
 
 TScreenLayout TfrmCanvas::CurrentScreens() {
@@ -471,15 +382,7 @@ void TfrmCanvas::HandOverReceived(const QByteArray& text) {
         return;
     }
     qCInfo(lcShell) << "hand-over opens:" << h.Path;
-    try {
-        // The answer only decides whether to save first; the file opens either way, except
-        // after a failed save, when opening would throw the unsaved work away.
-        if (m_commands->SaveChangesFirst(false) == TProjectCommands::TSaveOutcome::SaveFailed)
-            return;
-        m_commands->OpenProject(h.Path);
-    } catch (const std::exception& ex) {
-        ShowError(ErrorText(ex));
-    }
+    m_commands->OpenHandedOver(h.Path);
 }
 
 void TfrmCanvas::PageFolderReceived(const QString& folder) {
@@ -560,6 +463,14 @@ QString TfrmCanvas::ExecFileDialog(QFileDialog& dialog) {
         if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
     });
     return chosen;
+}
+
+void TfrmCanvas::setPaletteTopmost(bool on) {
+    setTopmost(m_floatMain, on);
+}
+
+void TfrmCanvas::mnuConfigClick() {
+    RunSettingsDialog(*this);
 }
 
 void TfrmCanvas::SetPresentationToolShown(bool shown) {
@@ -663,8 +574,8 @@ void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
     }
     if (u.NavigatorChanged) m_zoomView->NoteChanged();
     if (u.RefreshToolHints) m_tools.UpdateToolHints();
-    if (u.Pointer) setPointer(*u.Pointer);
-    if (u.OpenPopup) m_popup->popup(m_pb->mapToGlobal(*u.OpenPopup));
+    if (u.Pointer) m_pb->ShowPointer(*u.Pointer);
+    if (u.OpenPopup) m_popup->Menu()->popup(m_pb->mapToGlobal(*u.OpenPopup));
     if (!u.Message.isEmpty()) AskDialog(u.Message, mtInformation, mbOK);
     if (!u.Error.isEmpty()) ShowError(u.Error);
 }
@@ -700,12 +611,6 @@ void TfrmCanvas::ToolChanged(int tool) {
         ApplyUpdate(m_sel.ClearSelection());
     }
     m_selectionTool = tool;
-}
-
-void TfrmCanvas::setPointer(TPointerShape shape) {
-    if (m_pointer == shape) return;
-    m_pointer = shape;
-    m_pb->setCursor(cursorFor(shape));
 }
 
 // ---- the picture ----
@@ -835,62 +740,6 @@ void TfrmCanvas::SelectObject(int id) {
     Refresh(false, false);
 }
 
-// ---- the object pop-up ----
-
-void TfrmCanvas::createPopup() {
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("mnuPopup"));
-    for (const TPopupItem& item : kPopupItems) {
-        QAction* a = m_popup->addAction(LangText("Popup", item.Key));
-        a->setObjectName(QLatin1String(item.Name));
-        a->setVisible(item.Command != nullptr);
-        a->setEnabled(false);
-        if (item.Command) connect(a, &QAction::triggered, this, item.Command);
-    }
-    connect(m_popup, &QMenu::aboutToShow, this, &TfrmCanvas::mnuPopupPopup);
-}
-
-void TfrmCanvas::mnuPopupPopup() {
-    // Opening the pop-up ends any gesture; a selection drag is dropped uncommitted.
-    ApplyUpdate(m_sel.CancelGesture());
-    m_state.Drawing = false;
-    const TPopupEnabling e = m_sel.PopupEnabling(m_state.CurrentNote);
-    const std::pair<const char*, bool> rules[] = {
-        {"mnuCut", e.Cut},       {"mnuCopy", e.Copy},           {"mnuPaste", e.Paste},
-        {"mnuDelete", e.Delete}, {"mnuSelectAll", e.SelectAll}, {"mnuReset", e.ResetProperty},
-    };
-    for (const auto& [name, on] : rules)
-        if (QAction* a = m_popup->findChild<QAction*>(QLatin1String(name))) a->setEnabled(on);
-}
-
-void TfrmCanvas::mnuCutClick() {
-    ApplyUpdate(m_sel.Cut(AppendContext()));
-}
-
-void TfrmCanvas::mnuCopyClick() {
-    ApplyUpdate(m_sel.Copy());
-}
-
-void TfrmCanvas::mnuPasteClick() {
-    if (m_doc.ClipObjectList.empty()) return;
-    // The tool first: selecting it clears the selection the paste then fills.
-    m_tools.SelectTool(tlSelect);
-    ApplyUpdate(m_sel.Paste(AppendContext()));
-}
-
-void TfrmCanvas::mnuDeleteClick() {
-    ApplyUpdate(m_sel.Delete(AppendContext()));
-}
-
-void TfrmCanvas::mnuSelectAllClick() {
-    m_tools.SelectTool(tlSelect);
-    ApplyUpdate(m_sel.SelectAll(AppendContext()));
-}
-
-void TfrmCanvas::mnuResetClick() {
-    ApplyUpdate(m_sel.ResetProperty(AppendContext()));
-}
-
 // ---- erase all and the zoom ----
 
 // The tool state has made tlEraserAll current around this and chooses the tool that follows.
@@ -1006,105 +855,11 @@ void TfrmCanvas::mnuVkClick() {
     if (!StartScreenKeyboard(&error)) AskDialog(error, mtWarning, mbOK);
 }
 
-void TfrmCanvas::mnuConfigClick() {
-    TConfigEnvironment env = DesktopConfigEnvironment();
-    env.RecordState = m_state.RecordState;
-    env.ToolbarPosition = m_tools.ToolbarPosition();
-    // The preview scales the logo as the canvas shows it on a note at 100 %.
-    env.CanvasSize = size();
-
-    std::unique_ptr<TfrmProgress> progress;
-    TSettingsDialogHooks hooks;
-    hooks.ResetZoom = [this] { LeaveZoom(); };
-    hooks.StoreCurrentNote = [this] { m_notes.SaveNoteToCache(m_state.CurrentNote); };
-    hooks.SetPaletteTopmost = [this](bool on) { setTopmost(m_floatMain, on); };
-    hooks.ShowMessage = [this](const QString& text) { AskDialog(text, mtWarning, mbOK); };
-    hooks.NoteCount = [this] { return m_doc.NoteCount(); };
-    hooks.Notes.RepaintBlankNotes = [this] {
-        ApplyNoteLook();
-        m_notes.RepaintBlankNotes();
-    };
-    hooks.Notes.RenderCachedNote = [this](int n) { m_notes.RenderCachedNote(n); };
-    hooks.Notes.BeginProgress = [this, &progress](const QString& caption, int maximum) {
-        progress = std::make_unique<TfrmProgress>(this);
-        progress->setWindowTitle(caption);
-        progress->setWindowModality(Qt::ApplicationModal);
-        progress->pbProgress->setRange(0, maximum);
-        progress->pbProgress->setValue(0);
-        progress->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    hooks.Notes.StepProgress = [&progress](int position) {
-        if (progress) progress->pbProgress->setValue(position);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    hooks.Notes.EndProgress = [&progress] { progress.reset(); };
-    hooks.SetToolbarPosition = [this](int pos) { m_tools.SetToolbarPosition(pos); };
-    hooks.RefreshNoteTools = [this] {
-        m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(),
-                                 m_notes.CanMoveAll(m_state.CurrentNote));
-    };
-    hooks.Objects = &m_doc.ObjectList;
-
-    QString failure;
-    bool appearance = false;
-    try {
-        const std::optional<TConfigChanges> changes =
-            ShowSettingsDialog(this, m_settings, env, hooks);
-        if (!changes) return;
-        appearance = changes->NoteAppearanceChanged;
-    } catch (const std::exception& ex) {
-        failure = ErrorText(ex);
-        appearance = true; // some notes may show the new look already
-    }
-    ApplyNoteLook();
-    m_palette->PresetWidthsChanged();
-    if (appearance) {
-        Refresh(true, false);
-        m_zoomView->NoteChanged();
-    }
-    if (!failure.isEmpty()) ShowError(failure);
-}
-
 // ---- keys ----
 
 void TfrmCanvas::keyPressEvent(QKeyEvent* e) {
-    if (debugKey(e)) return;
+    if (DebugKey(*this, e)) return;
     QWidget::keyPressEvent(e);
-}
-
-// Tool keys for driving the canvas from scripts (screenshots, xdotool runs). Only with
-// TAVLO_DEBUG_KEYS=1: digits 1-9 pick the figure choices (free pen ... end arrow), 0 the picture
-// in TAVLO_DEBUG_PICTURE, T the transparent pen, C the next colour, W the next width, F1-F6 a
-// new note on each paper, Page Up/Down page.
-bool TfrmCanvas::debugKey(QKeyEvent* e) {
-    static const bool enabled = qEnvironmentVariableIntValue("TAVLO_DEBUG_KEYS") == 1;
-    if (!enabled) return false;
-    const int key = e->key();
-    // Through the tool state, so the toolbar and the palette show what the keys chose.
-    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        m_tools.SelectFigure(key - Qt::Key_0);
-    } else if (key == Qt::Key_0) {
-        m_gestures.PendingImagePath = qEnvironmentVariable("TAVLO_DEBUG_PICTURE");
-        m_tools.SelectTool(tlImage);
-    } else if (key == Qt::Key_T) {
-        if (m_state.CurrentTool != tlBrushPen) m_tools.SetTransparentPen(!m_state.TransparentPen);
-    } else if (key == Qt::Key_C) {
-        m_tools.SelectPenColor(PenColorTable[size_t((m_state.PenColorIndex + 1) % 16)]);
-    } else if (key == Qt::Key_W) {
-        m_tools.SetPenWidth(m_state.PenWidth % 10 + 1);
-    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F6) {
-        AddNote(key - Qt::Key_F1 + 1);
-    } else if (key == Qt::Key_PageDown) {
-        NextNote();
-    } else if (key == Qt::Key_PageUp) {
-        PreviousNote();
-    } else {
-        return false;
-    }
-    qCInfo(lcShell) << "debug key: tool" << m_state.CurrentTool << "width" << m_state.PenWidth
-                    << "colour" << m_state.PenColorIndex << "transparent" << m_state.TransparentPen;
-    return true;
 }
 
 } // namespace tavlo

@@ -14,6 +14,7 @@
 #include "uInstanceMessage.h"
 #include "uNoteSurface.h"
 #include "uNotes.h"
+#include "uPaintBox.h"
 #include "uProjectFile.h"
 #include "uRender.h"
 #include "uScrivoModule.h"
@@ -43,6 +44,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 class TfrmCanvas;
 class TfrmNavi;
+class TObjectPopup;
 class TPaletteController;
 class TProjectCommands;
 class TToolChrome;
@@ -51,26 +53,6 @@ struct TFloatPalettes;
 namespace test {
 struct TCanvasProbe; // the tests' view of the window's private state
 }
-
-// The paint box: shows NoteBitmap at bitmap coordinates inside the scroll box and hands its
-// pointer and drop events to the canvas's handlers.
-class TPaintBox : public QWidget {
-    Q_OBJECT
-public:
-    TPaintBox(TfrmCanvas* canvas, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-
-private:
-    TfrmCanvas* m_canvas;
-};
 
 class TfrmCanvas : public QWidget {
     Q_OBJECT
@@ -106,7 +88,7 @@ public:
     QWidget* PaintBox() const;
     QScrollArea* ScrollBox() const { return m_sb; }
     // The object pop-up (right button).
-    QMenu* PopupMenu() const { return m_popup; }
+    QMenu* PopupMenu() const;
 
     // The floating main palette; parking and dialogs move it with the canvas.
     void setFloatingPalette(QWidget* palette) { m_floatMain = palette; }
@@ -157,12 +139,6 @@ public:
     // Code 4 when the note is magnified, nothing at 100 %: for the commands that start from an
     // unmagnified note (paging, a new note or document, the settings, a recording).
     void LeaveZoom();
-    void mnuCutClick();
-    void mnuCopyClick();
-    void mnuPasteClick();
-    void mnuDeleteClick();
-    void mnuSelectAllClick();
-    void mnuResetClick();
     void mnuConfigClick();
     void mnuVkClick();
     void mnuCloseClick();
@@ -211,6 +187,7 @@ protected:
 
 private:
     friend class TProjectCommands;
+    friend void RunSettingsDialog(TfrmCanvas& canvas);
 
     void FormShow();
     void FormDestroy();
@@ -219,24 +196,22 @@ private:
     void PageFolderReceived(const QString& folder);
     void Activated();
     void bringToFront();
-    void createPopup();
-    void mnuPopupPopup();
     void RebuildCurrentNote();
     void MarkModified();
     // "_Save" of both menus, and the signal for the other windows.
     void setSaveEnabled(bool on);
+    // The floating palette in (true) or out of the topmost layer.
+    void setPaletteTopmost(bool on);
     void NoteLoaded();
     void DocumentReset(bool named);
     void ToolChanged(int tool);
     bool EraseAllNow();
     void SelectObject(int id);
-    void setPointer(TPointerShape shape);
     TPointerContext PointerContext() const;
     TZoomEnv ZoomEnv() const;
     QRect PaletteScreen() const;
     template <class Fn>
     bool runNoteCommand(bool hourglass, Fn&& command);
-    bool debugKey(QKeyEvent* e);
 
     TSettings m_settings;
     TCanvasState m_state;
@@ -253,13 +228,12 @@ private:
 
     QScrollArea* m_sb = nullptr; // the scroll box
     TPaintBox* m_pb = nullptr;   // the paint box
-    QMenu* m_popup = nullptr;    // the object pop-up (right button)
+    std::unique_ptr<TObjectPopup> m_popup;
     std::unique_ptr<TZoomView> m_zoomView;
     std::unique_ptr<TPaletteController> m_palette;
     std::unique_ptr<TProjectCommands> m_commands;
     QPointer<QWidget> m_floatMain;
-    std::optional<TPointerShape> m_pointer; // the paint box's pointer shape as last set
-    int m_selectionTool = tlFreePen;        // the tool the selection was last kept for
+    int m_selectionTool = tlFreePen; // the tool the selection was last kept for
     bool m_closeConfirmed = false;
     bool m_firstShow = true; // the start-up sequence has not run yet
     bool m_parkedForImport = false;

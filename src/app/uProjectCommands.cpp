@@ -207,6 +207,17 @@ void TProjectCommands::mnuOpenClick() {
     }
 }
 
+void TProjectCommands::OpenHandedOver(const QString& path) {
+    try {
+        // The answer only decides whether to save first; opening after a failed save would throw
+        // the unsaved work away.
+        if (SaveChangesFirst(false) == TSaveOutcome::SaveFailed) return;
+        OpenProject(path);
+    } catch (const std::exception& ex) {
+        m_canvas.ShowError(ErrorText(ex));
+    }
+}
+
 void TProjectCommands::OpenProject(const QString& path) {
     m_canvas.WithPaletteLowered([&] { openProject(path); });
 }

@@ -39,6 +39,10 @@ public:
     // Throws for a file that is refused; the open document stays as it was.
     void OpenProject(const QString& path);
 
+    // A contents file handed over by a second start: the save question, then the file is
+    // opened whatever the answer, unless a save the teacher asked for failed.
+    void OpenHandedOver(const QString& path);
+
     void mnuSaveClick();
     void mnuSaveasClick();
     void mnuNewClick();
