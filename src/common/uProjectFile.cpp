@@ -256,15 +256,25 @@ TByteStream readMember(const QString& folder, const QString& name,
     return TByteStream(head.begin(), head.end());
 }
 
-// The path of a record file of the unpacked folder, refused when missing or not whole records.
+// The path of a record file of the unpacked folder, refused when missing. A document must hold
+// whole records; a lecture whose last record was cut short (a recording that ended with the
+// machine) plays its whole records, and the cut is logged.
 template <class Storage>
-QString recordFile(const QString& folder, const QString& name) {
+QString recordFile(const QString& folder, const QString& name,
+                   TReadPlan plan = TReadPlan::MainProgram) {
     const QString path = inFolder(folder, name);
     const QFileInfo fi(path);
     if (!fi.exists())
         ThrowArchiveError(QStringLiteral("the member ") + QuotedName(name) +
                           QStringLiteral(" is missing"));
-    CheckWholeRecords(name, static_cast<uint64_t>(fi.size()), Storage::RecordSize);
+    if (plan == TReadPlan::Player) {
+        if (static_cast<uint64_t>(fi.size()) % Storage::RecordSize != 0)
+            qWarning("%s ends with %d bytes of a partial record; its %lld whole records are read",
+                     qPrintable(name), int(fi.size() % qint64(Storage::RecordSize)),
+                     fi.size() / qint64(Storage::RecordSize));
+    } else {
+        CheckWholeRecords(name, static_cast<uint64_t>(fi.size()), Storage::RecordSize);
+    }
     return path;
 }
 
@@ -280,8 +290,9 @@ void checkPictureSize(QImageReader& reader, const QString& what) {
             QStringLiteral(" is too large (%1 × %2 pixels)").arg(size.width()).arg(size.height()));
 }
 
-// The headers that were not read are empty and pass.
-void checkDocument(const QString& folder, const TOpened& o) {
+// The headers that were not read are empty and pass. A lecture plays a note whose background is
+// missing as a plain sheet; a document cannot be edited without it.
+void checkDocument(const QString& folder, const TOpened& o, TReadPlan plan) {
     const TDocument& doc = o.Doc;
     const int notes = doc.NoteCount();
     if (notes == 0)
@@ -293,7 +304,7 @@ void checkDocument(const QString& folder, const TOpened& o) {
         requireBareName(name, QStringLiteral("the note list ") + QuotedName(kNotesIndexFile) +
                                   QStringLiteral(" line %1").arg(i + 1));
         const QFileInfo fi(inFolder(folder, name));
-        if (!fi.isFile())
+        if (!fi.isFile() && plan == TReadPlan::MainProgram)
             ThrowArchiveError(
                 QStringLiteral("the background %1 of %2 is missing").arg(QuotedName(name), what));
     }
@@ -339,17 +350,19 @@ TOpened readUnpacked(const QString& folder, TReadPlan plan) {
             DecodeProjectHeader(readMember(folder, kProjectHeaderFile, ProjectLayout::Size));
     } else {
         // The player's order of reading, which decides which missing member is reported.
-        LoadObjectList(recordFile<TDrawStorage>(folder, kMainEvtFile), doc.ObjectList,
+        LoadObjectList(recordFile<TDrawStorage>(folder, kMainEvtFile, plan), doc.ObjectList,
                        TReaderMode::Player);
-        LoadRecDetailList(recordFile<TRecDetailStorage>(folder, kRecDetailFile), doc.RecDetailList);
-        LoadRecHeaderList(recordFile<TRecHeaderStorage>(folder, kRecHeaderFile), doc.RecHeaderList);
-        LoadPointList(recordFile<TPtsStorage>(folder, kPtsFile), doc.PointList);
-        LoadRecPointList(recordFile<TRecPtsStorage>(folder, kRecPtsFile), doc.RecPointList);
+        LoadRecDetailList(recordFile<TRecDetailStorage>(folder, kRecDetailFile, plan),
+                          doc.RecDetailList);
+        LoadRecHeaderList(recordFile<TRecHeaderStorage>(folder, kRecHeaderFile, plan),
+                          doc.RecHeaderList);
+        LoadPointList(recordFile<TPtsStorage>(folder, kPtsFile, plan), doc.PointList);
+        LoadRecPointList(recordFile<TRecPtsStorage>(folder, kRecPtsFile, plan), doc.RecPointList);
         o.Contents =
             DecodeContentsHeader(readMember(folder, kContentsHeaderFile, ContentsLayout::Size));
     }
     doc.NoteFiles = ParseNotesIndex(readMember(folder, kNotesIndexFile));
-    checkDocument(folder, o);
+    checkDocument(folder, o, plan);
     return o;
 }
 

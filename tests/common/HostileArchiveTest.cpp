@@ -360,8 +360,6 @@ TEST(HostileArchive, ThePlayerRefusesToo) {
              tvc.Data.assign(bytes.begin(), bytes.end());
          },
          "\"TVC.dat\"'s logo names \"..\\logo.png\""},
-        {"recording points cut short", [](TEntries& e) { member(e, "RecPts.evt").Data.resize(55); },
-         "the member \"RecPts.evt\" is damaged"},
     };
     QTemporaryDir files;
     for (const THostileCase& c : cases) {
@@ -374,4 +372,22 @@ TEST(HostileArchive, ThePlayerRefusesToo) {
         TVictim victim;
         victim.expectRefused(path, c.fragment, c.what, true);
     }
+
+    // A lecture whose record files end in a partial record (the recording machine stopped
+    // mid-write) plays its whole records; a missing note background is a plain sheet for the
+    // player. A project is refused for both (above and in DamagedFiles).
+    TEntries cut = sample;
+    const size_t points = member(cut, "Pts.evt").Data.size() / 51;
+    member(cut, "Pts.evt").Data.append(20, '\0');
+    member(cut, "RecHeader.evt").Data.append(3, '\0');
+    drop(cut, f.Doc.NoteFiles[0].toStdString().c_str());
+    const QString path = files.filePath(QStringLiteral("cut.tvc"));
+    const std::vector<uint8_t> bytes = BuildZip(cut);
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<qsizetype>(bytes.size())));
+    TProjectFixture player;
+    TContentsHeader header;
+    OpenContents(path, player.Doc, header, player.Open);
+    EXPECT_EQ(size_t(player.Doc.PointList.Count()), points);
+    EXPECT_EQ(player.Doc.NoteFiles, f.Doc.NoteFiles);
 }
