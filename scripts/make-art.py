@@ -816,10 +816,56 @@ def docked(sheet):
     pen_width_back(sheet)
 
 
+# --- the player's control bar -------------------------------------------------------------
+def g_play():
+    return '<path d="M10 6.5 L26 16 L10 25.5 Z" fill="%s" stroke="%s" stroke-width="1.4" stroke-linejoin="round"/>' % (
+        "#2f9e5b", INK)
+
+
+def g_pause():
+    return ('<rect x="8" y="6.5" width="5.5" height="19" rx="1.2" fill="%s"/>'
+            '<rect x="18.5" y="6.5" width="5.5" height="19" rx="1.2" fill="%s"/>') % (INK, INK)
+
+
+def g_open():
+    return ('<path d="M3.5 9 H12 L14.5 11.5 H27 V25 H3.5 Z" fill="#f2c14e" stroke="%s" stroke-width="1.5" '
+            'stroke-linejoin="round"/>'
+            '<path d="M3.5 25 L7.5 15 H30 L27 25 Z" fill="#f8d77a" stroke="%s" stroke-width="1.5" '
+            'stroke-linejoin="round"/>') % (INK, INK)
+
+
+def player(sheet):
+    for base, glyph in (("Play", g_play), ("Pause", g_pause), ("Open", g_open)):
+        button_family(sheet, base, glyph(), ("", "_Over", "_Up", "_Down", "_Dis"))
+    mark = ('<circle cx="16" cy="16" r="13" fill="%s"/><path d="M12 9 L24 16 L12 23 Z" fill="%s"/>'
+            % (RED, PAPER))
+    # The grip: the bar is dragged by it.
+    grip = '<rect width="96" height="48" fill="%s"/>' % BAR + place(mark, 8, 8, 32)
+    for i in range(3):
+        grip += '<rect x="%d" y="14" width="3" height="20" rx="1.5" fill="#aab4c0"/>' % (50 + 8 * i)
+    sheet.add("PlayerGrip", 96, 48, grip)
+    sheet.add("PlayerBack", 676, 48, '<rect width="676" height="48" fill="%s"/>'
+              '<rect y="0" width="676" height="1" fill="#c3cdd9"/>' % BAR)
+    sheet.add("PlayerTimeBack", 100, 48, '<rect width="100" height="48" fill="%s"/>'
+              '<rect x="0" y="6" width="1" height="36" fill="#c3cdd9"/>' % BAR)
+    speaker = ('<path d="M5 10.5 H9.5 L15 5.5 V21.5 L9.5 16.5 H5 Z" fill="%s"/>'
+               '<path d="M18 9.5 Q21 13.5 18 17.5 M20.5 7 Q25.5 13.5 20.5 20" fill="none" stroke="%s" '
+               'stroke-width="1.6" stroke-linecap="round"/>') % (INK, INK)
+    sheet.add("Speaker", 27, 27, '<rect width="27" height="27" fill="%s"/>' % BAR + speaker)
+    for base, glyph in (("Minimize", '<path d="M4 10 H11" stroke="%s" stroke-width="2"/>' % INK),
+                        ("Close", '<path d="M4.5 3.5 L10.5 10.5 M10.5 3.5 L4.5 10.5" stroke="%s" '
+                                  'stroke-width="1.8" stroke-linecap="round"/>' % INK)):
+        for suffix in ("", "_Over", "_Up", "_Down"):
+            fill = {"": BAR, "_Up": BAR, "_Over": OVER_FILL, "_Down": DOWN_FILL}[suffix]
+            sheet.add(base + suffix, 15, 14, '<rect width="15" height="14" rx="2" fill="%s" stroke="%s" '
+                      'stroke-width="0.8"/>' % (fill, OVER_LINE) + glyph)
+
+
 def write_icons():
     sheet = Sheet()
     layout = []
     docked(sheet)
+    player(sheet)
     main_palette(sheet)
     centre_pictures(sheet)
     sub_palettes(sheet, layout)
