@@ -367,6 +367,9 @@ struct TVideoCap::TImpl {
 
 TVideoCap::TVideoCap(QObject* owner) : m_impl(std::make_unique<TImpl>()) {
     m_impl->Owner = owner;
+    // The demuxers' complaints about files they read anyway (a seek in a file without an
+    // index) are not the reader's business; failures reach MediaError.
+    av_log_set_level(AV_LOG_FATAL);
 }
 
 TVideoCap::~TVideoCap() = default;

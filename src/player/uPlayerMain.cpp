@@ -137,8 +137,9 @@ QPoint PlayerBarPosition(QPoint saved, QSize desktop, int taskbarTop, int barHei
     return saved;
 }
 
-TfrmPlayerMain::TfrmPlayerMain(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TfrmPlayerMain::TfrmPlayerMain(const QString& folderRoot, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_folderRoot(folderRoot) {
     setObjectName(QStringLiteral("TfrmPlayerMain"));
     setWindowTitle(QStringLiteral("Tavlo Player"));
     setAccessibleName(QStringLiteral("Tavlo Player"));
@@ -244,7 +245,7 @@ TfrmPlayerMain::TfrmPlayerMain(QWidget* parent)
         jtVolume->setEnabled(false);
     }
     try {
-        m_folders = MakePlayerFolders(FolderRoot);
+        m_folders = MakePlayerFolders(m_folderRoot);
     } catch (const std::exception& e) {
         notice(ErrorText(e));
     }
@@ -280,6 +281,7 @@ void TfrmPlayerMain::setState(TPlayerState s) {
     btnPlay->setGray(!loaded);
     btnStop->setGray(!loaded);
     btnOpen->setGray(s == TPlayerState::Playing);
+    btnViewVideo->setGray(!m_video);
     setPictures(btnPlay,
                 s == TPlayerState::Playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     btnPlay->setHint(s == TPlayerState::Playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
@@ -532,7 +534,7 @@ bool TfrmPlayerMain::OpenFile(const QString& path) {
         QCoreApplication::processEvents();
         TWaitCursor wait;
         try {
-            if (m_folders.PlayerWorkFolder.isEmpty()) m_folders = MakePlayerFolders(FolderRoot);
+            if (m_folders.PlayerWorkFolder.isEmpty()) m_folders = MakePlayerFolders(m_folderRoot);
             TOpenContext ctx;
             ctx.WorkFolder = m_folders.PlayerWorkFolder;
             ctx.Progress = progress.ProgressFn();

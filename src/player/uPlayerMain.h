@@ -47,15 +47,14 @@ QPoint PlayerBarPosition(QPoint saved, QSize desktop, int taskbarTop, int barHei
 class TfrmPlayerMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmPlayerMain(QWidget* parent = nullptr);
+    // `folderRoot`: where the work folders go ("" for the private state root).
+    explicit TfrmPlayerMain(const QString& folderRoot = {}, QWidget* parent = nullptr);
     ~TfrmPlayerMain() override;
 
     // The command line's file, opened when the bar is first shown.
     QString FirstParameter;
     // Where Config.ini is ("" for the user's own); the tests give their own.
     QString ConfigPath;
-    // The root of the work folders ("" for the private state root).
-    QString FolderRoot;
 
     // The controls.
     QLabel* Image1 = nullptr;
@@ -150,6 +149,7 @@ private:
     bool m_clockRunning = false;
     QElapsedTimer m_clockSince;
 
+    QString m_folderRoot;
     bool m_replayBusy = false;
     bool m_seeking = false;
     bool m_trackerUpdate = false;

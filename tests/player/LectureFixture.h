@@ -4,6 +4,7 @@
 
 #include "uDocument.h"
 #include "uNoteSurface.h"
+#include "uProjectFile.h"
 #include "uProjectHeader.h"
 #include "uReplayData.h"
 
@@ -177,6 +178,21 @@ public:
     std::shared_ptr<TReplayData> Data() const {
         return std::make_shared<TReplayData>(Doc, Header, m_folder);
     }
+
+    // Packs the lecture (and whatever media lies in its folder) as a contents file.
+    void Save(const QString& path) {
+        TProjectState state;
+        state.NewDocument(QDateTime::currentDateTime());
+        state.ContentsHeader = Header;
+        TSaveContext ctx;
+        ctx.WorkFolder = m_folder;
+        ctx.Now = QDateTime::currentDateTime();
+        ctx.CanvasWidth = Header.CanvasWidth;
+        ctx.CanvasHeight = Header.CanvasHeight;
+        ctx.Settings.NoteColor = Header.NoteColor;
+        SaveArchive(path, TArchiveMode::Contents, Doc, state, ctx);
+    }
+    QString Folder() const { return m_folder; }
 
 private:
     std::vector<TPoints> pointsOf(int id) const {
