@@ -361,6 +361,8 @@ void TReplayEngine::noteChange(const TReplayStep& s, TReplayChange& change) {
     }
     m_state.CurrentNote = s.Note;
     m_state.Scroll.setY(0);
+    // Decoded pictures of notes left long ago go: a lecture's backgrounds would fill the memory.
+    m_pictures.Trim();
     m_pendingNote = true;
     m_pendingArea = {};
     change.NoteChanged = change.ScrollChanged = true;

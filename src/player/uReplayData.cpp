@@ -123,11 +123,16 @@ void TReplayData::indexPoints() {
     for (size_t i = 0; i < owner.size(); ++i)
         if (owner[i] >= 0) m_recPoints[fill[size_t(owner[i])]++] = m_doc.RecPointList[i];
 
+    // Grouped, the log's points are not needed twice.
+    m_doc.RecPointList.clear();
+    m_doc.RecPointList.shrink_to_fit();
+
+    // Objects are drawn as the file stores them only when they were made before the recording.
     const auto& objects = m_doc.ObjectList;
     m_objFirst.assign(objects.size() + 1, 0);
     for (size_t i = 0; i < objects.size(); ++i) {
         m_objFirst[i + 1] = m_objFirst[i];
-        if (!objects[i].isStroke()) continue;
+        if (!objects[i].isStroke() || objects[i].Time >= 0) continue;
         for (const uint32_t p : m_doc.PointsOf(objects[i].Id)) {
             TRecPoints rp;
             static_cast<TPointRecord&>(rp) = m_doc.PointList[p];
@@ -136,6 +141,7 @@ void TReplayData::indexPoints() {
             ++m_objFirst[i + 1];
         }
     }
+    m_doc.PointList = TPointList();
 }
 
 void TReplayData::findStartState() {

@@ -55,6 +55,7 @@ public:
     // Takes the document and header of an opened contents file. `workFolder` holds its members.
     TReplayData(TDocument doc, TContentsHeader header, QString workFolder);
 
+    // The document without its point lists: points are read through Points().
     const TDocument& Doc() const { return m_doc; }
     const TContentsHeader& Header() const { return m_header; }
     const QString& WorkFolder() const { return m_workFolder; }
