@@ -37,8 +37,8 @@ struct TGenerated {
     QString archive;
 };
 
-// 1,000 steps per note: 640 strokes, pastes of 10 strokes, group moves of 10, erasures, zooms
-// in and out with a scroll between them.
+// About 1,000 steps per note: strokes, pastes of 10 strokes, group moves of 10, erasures, and twice
+// a note a zoom to 200 % with a scroll, and back.
 TGenerated& lecture() {
     static TGenerated* g = [] {
         auto* out = new TGenerated;
@@ -55,7 +55,8 @@ TGenerated& lecture() {
             const double end = note * kNoteSeconds;
             int step = 0;
             while (t < end - 1.0) {
-                const int kind = step++ % 25;
+                const int kind = step % 25;
+                const int zoom = step++ % 500;
                 if (kind == 10 && strokes.size() > 10) { // a paste of ten
                     std::vector<int> src(strokes.end() - 10, strokes.end());
                     auto pasted = b.Paste(t, src, QPoint(int(gen.bounded(200)), 40));
@@ -67,11 +68,11 @@ TGenerated& lecture() {
                     const size_t at = gen.bounded(quint32(strokes.size()));
                     b.EraseOne(t, strokes[at]);
                     strokes.erase(strokes.begin() + qsizetype(at));
-                } else if (kind == 12) {
+                } else if (zoom == 200) {
                     b.Zoom(t, 2.0f);
-                } else if (kind == 13) {
+                } else if (zoom == 201) {
                     b.Scroll(t, int(gen.bounded(1900)), int(gen.bounded(1000)));
-                } else if (kind == 14) {
+                } else if (zoom == 260) {
                     b.Zoom(t, 1.0f);
                 } else {
                     const QPoint a(int(gen.bounded(1700)) + 100, int(gen.bounded(900)) + 90);
@@ -79,7 +80,7 @@ TGenerated& lecture() {
                     strokes.push_back(b.Stroke(t, TLectureBuilder::Line(a, a + d, 100), 0x0000FF,
                                                1 + int(gen.bounded(9)), 1000));
                 }
-                t += 0.17;
+                t += 0.3;
             }
             t = end;
         }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace tavlo {
 
@@ -24,9 +25,15 @@ namespace {
 // A stroke in progress is drawn again around its newest points; its older points are the same
 // ink. The smoothing looks back ten points, so the tail that can change is that long.
 constexpr int kStrokeTail = 12;
-// Checkpoint spacing of the checkpoint pass.
-constexpr int kCheckpointSteps = 48;
-constexpr int kCheckpointPoints = 3000;
+// Checkpoint spacing of the checkpoint pass: a seek carries out at most about this much.
+constexpr int kCheckpointSteps = 80;
+constexpr int kCheckpointPoints = 5000;
+// Beyond this the pass keeps only the checkpoints of note changes: a lecture zoomed very often
+// (each zoomed note picture is four times as large) must not take the machine's memory; seeks
+// there are only slower.
+constexpr size_t kCheckpointBudget = size_t(160) << 20;
+// A seek unpacks at most this many pictures.
+constexpr int kWholeEvery = 4;
 
 QImage::Format noteFormat() {
     return QImage::Format_ARGB32_Premultiplied;
@@ -49,6 +56,90 @@ void copyArea(QImage& to, const QImage& from, const QRect& area) {
                     size_t(bytes));
 }
 
+// Note pictures are mostly long runs of one colour: runs are folded first (at memory speed), and
+// deflate only sees what is left, which makes packing several times faster than deflating the
+// pixels themselves and the result no larger. A word with the high bit set is a run of its low
+// bits' count of the next pixel; otherwise that many pixels follow as they are.
+QByteArray packPixels(const QImage& img, const QImage* base = nullptr) {
+    const size_t n = size_t(img.sizeInBytes() / 4);
+    // The difference to `base` is packed: zero wherever nothing changed.
+    std::vector<uint32_t> diff;
+    const auto* p = reinterpret_cast<const uint32_t*>(img.constBits());
+    if (base) {
+        diff.resize(n);
+        const auto* q = reinterpret_cast<const uint32_t*>(base->constBits());
+        for (size_t i = 0; i < n; ++i)
+            diff[i] = p[i] ^ q[i];
+        p = diff.data();
+    }
+    std::vector<uint32_t> out;
+    out.reserve(n / 8 + 16);
+    size_t literalAt = 0, i = 0;
+    const auto flush = [&](size_t end) {
+        if (end == literalAt) return;
+        out.push_back(uint32_t(end - literalAt));
+        out.insert(out.end(), p + literalAt, p + end);
+    };
+    while (i < n) {
+        size_t j = i + 1;
+        while (j < n && p[j] == p[i] && j - i < 0x7FFFFFFF)
+            ++j;
+        if (j - i >= 3) {
+            flush(i);
+            out.push_back(uint32_t(0x80000000u | (j - i)));
+            out.push_back(p[i]);
+            literalAt = j;
+        }
+        i = j;
+    }
+    flush(n);
+    return qCompress(reinterpret_cast<const uchar*>(out.data()), qsizetype(out.size() * 4), 1);
+}
+
+// False when the packed bytes do not make exactly the picture's pixels.
+bool unpackPixels(const QByteArray& packed, QImage& img) {
+    const QByteArray raw = qUncompress(packed);
+    const auto* w = reinterpret_cast<const uint32_t*>(raw.constData());
+    const size_t words = size_t(raw.size() / 4);
+    auto* p = reinterpret_cast<uint32_t*>(img.bits());
+    const size_t n = size_t(img.sizeInBytes() / 4);
+    size_t at = 0, k = 0;
+    while (k < words) {
+        const uint32_t head = w[k++];
+        const size_t count = head & 0x7FFFFFFFu;
+        if (head & 0x80000000u) {
+            if (k >= words || at + count > n) return false;
+            std::fill_n(p + at, count, w[k++]);
+        } else {
+            if (k + count > words || at + count > n) return false;
+            std::copy_n(w + k, count, p + at);
+            k += count;
+        }
+        at += count;
+    }
+    return at == n;
+}
+
+void xorPixels(QImage& img, const QImage& with) {
+    auto* p = reinterpret_cast<uint32_t*>(img.bits());
+    const auto* q = reinterpret_cast<const uint32_t*>(with.constBits());
+    const size_t n = size_t(img.sizeInBytes() / 4);
+    for (size_t i = 0; i < n; ++i)
+        p[i] ^= q[i];
+}
+
+QByteArray packVersions(const std::vector<int32_t>& v) {
+    return qCompress(reinterpret_cast<const uchar*>(v.data()), qsizetype(v.size() * 4), 1);
+}
+
+std::vector<int32_t> unpackVersions(const QByteArray& packed, size_t count) {
+    const QByteArray raw = qUncompress(packed);
+    std::vector<int32_t> v(size_t(raw.size()) / 4);
+    std::memcpy(v.data(), raw.constData(), v.size() * 4);
+    if (v.size() != count) v.clear();
+    return v;
+}
+
 } // namespace
 
 TReplayChange& TReplayChange::operator|=(const TReplayChange& o) {
@@ -64,8 +155,25 @@ TReplayChange& TReplayChange::operator|=(const TReplayChange& o) {
 
 void TCheckpointStore::Add(std::shared_ptr<const TCheckpoint> cp) {
     std::lock_guard lock(m_lock);
-    m_bytes += size_t(cp->Pixels.size()) + cp->State.Version.size() * sizeof(int32_t);
+    m_bytes += size_t(cp->Pixels.size()) + size_t(cp->Versions.size()) + sizeof(TCheckpoint);
     m_items.push_back(std::move(cp));
+}
+
+std::vector<std::shared_ptr<const TCheckpoint>> TCheckpointStore::ChainAtOrBefore(double t) const {
+    std::lock_guard lock(m_lock);
+    const auto it = std::upper_bound(
+        m_items.begin(), m_items.end(), t,
+        [](double v, const std::shared_ptr<const TCheckpoint>& cp) { return v < cp->Time; });
+    std::vector<std::shared_ptr<const TCheckpoint>> chain;
+    if (it == m_items.begin()) return chain;
+    auto cp = *std::prev(it);
+    chain.push_back(cp);
+    while (cp->Base >= 0 && size_t(cp->Base) < m_items.size()) {
+        cp = m_items[size_t(cp->Base)];
+        chain.push_back(cp);
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
 }
 
 std::shared_ptr<const TCheckpoint> TCheckpointStore::LatestAtOrBefore(double t) const {
@@ -259,41 +367,22 @@ void TReplayEngine::SaveNoteToCache(int note) {
     }
 }
 
-QRect TReplayEngine::pointsExtent(const TDrawRecord& rec, std::span<const TRecPoints> pts) const {
+QRect TReplayEngine::boxExtent(const TDrawRecord& rec, const TReplayData::TInkBox& ink) const {
     const TCoordMap map(rec, m_bitmap.size());
-    if (!map.IsValid() || pts.empty()) return {};
-    double reach = std::max(0, rec.LineWidth) + 4.0;
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (const TRecPoints& p : pts) {
-        const QPoint q = map.ObjToBmp(p.CurPt);
-        l = std::min(l, q.x());
-        r = std::max(r, q.x());
-        t = std::min(t, q.y());
-        b = std::max(b, q.y());
-        if (std::isfinite(p.SpeedWidth)) reach = std::max(reach, double(p.SpeedWidth) + 4.0);
-    }
-    // Pressure disks reach right of and below their walk position.
-    if (rec.Kind == kindBrushPen && rec.UsedPressure == 1) reach = std::max(reach, 42.0);
-    QRectF box(QPointF(l, t), QPointF(r, b));
-    box.adjust(-reach, -reach, reach, reach);
+    if (!map.IsValid()) return {};
+    QRectF box = QRectF(map.ObjToBmpF(ink.Box.left(), ink.Box.top()),
+                        map.ObjToBmpF(ink.Box.right(), ink.Box.bottom()))
+                     .normalized();
+    box.adjust(-ink.Reach - 1, -ink.Reach - 1, ink.Reach + 1, ink.Reach + 1);
     return toRect(ObjectRotation(rec, map).mapRect(box));
 }
 
+QRect TReplayEngine::pointsExtent(const TDrawRecord& rec, std::span<const TRecPoints> pts) const {
+    return boxExtent(rec, TReplayData::PointsBox(rec, pts));
+}
+
 QRect TReplayEngine::extentOf(int32_t obj, int32_t detail) const {
-    const TDrawRecord& rec = m_data->Record(obj, detail);
-    if (rec.Kind == kindFreePen || rec.Kind == kindBrushPen)
-        return pointsExtent(rec, m_data->Points(obj, detail));
-    const TCoordMap map(rec, m_bitmap.size());
-    if (!map.IsValid()) return {};
-    const double reach = std::max(0, rec.LineWidth) + 4.0;
-    QRectF box;
-    if (rec.Kind == kindLine || rec.Kind == kindBArrow || rec.Kind == kindEArrow) {
-        box = QRectF(map.ObjToBmp(rec.CurStart), map.ObjToBmp(rec.CurEnd)).normalized();
-        box.adjust(-reach - 26, -reach - 26, reach + 26, reach + 26);
-    } else {
-        box = map.ObjToBmpF(rec.Bounds).normalized().adjusted(-reach, -reach, reach, reach);
-    }
-    return toRect(ObjectRotation(rec, map).mapRect(box));
+    return boxExtent(m_data->Record(obj, detail), m_data->InkBox(obj, detail));
 }
 
 void TReplayEngine::DrawVersion(int32_t obj, int32_t detail, QPainter& g) {
@@ -345,8 +434,11 @@ void TReplayEngine::flushPending(TReplayChange& change) {
         LoadNoteImage();
         change.Dirty |= m_bitmap.rect();
     } else if (!m_pendingArea.isEmpty()) {
-        redrawArea(m_pendingArea);
-        change.Dirty |= m_pendingArea & m_bitmap.rect();
+        // Each area on its own: the box around areas far apart would be most of the note.
+        const QRegion areas = m_pendingArea & m_bitmap.rect();
+        for (const QRect& r : areas)
+            redrawArea(r);
+        change.Dirty |= areas.boundingRect();
     }
     m_pendingNote = false;
     m_pendingArea = {};
@@ -520,24 +612,36 @@ TReplayChange TReplayEngine::ReplayTick(double t) {
 
 TReplayChange TReplayEngine::SeekRedraw(double t) {
     TReplayChange change;
-    const auto cp = m_options.Checkpoints && std::isfinite(t)
-                        ? m_options.Checkpoints->LatestAtOrBefore(t)
-                        : nullptr;
+    const auto chain = m_options.Checkpoints && std::isfinite(t)
+                           ? m_options.Checkpoints->ChainAtOrBefore(t)
+                           : std::vector<std::shared_ptr<const TCheckpoint>>{};
+    const auto cp = chain.empty() ? nullptr : chain.back();
     // Left notes hold what they showed at another time: each is drawn anew when shown.
     std::fill(m_cached.begin(), m_cached.end(), QSize());
     std::fill(m_cachePristine.begin(), m_cachePristine.end(), false);
     if (cp) {
         m_state = cp->State;
+        m_state.Version = unpackVersions(cp->Versions, m_data->Doc().ObjectList.size());
         m_time = cp->Time;
         m_base = QImage();
         m_pendingArea = {};
         m_pendingNote = false;
         m_bitmap = QImage(cp->Size, noteFormat());
-        const QByteArray raw = qUncompress(cp->Pixels);
-        if (raw.size() == m_bitmap.sizeInBytes())
-            std::memcpy(m_bitmap.bits(), raw.constData(), size_t(raw.size()));
-        else
+        bool whole = true;
+        for (size_t i = 0; i < chain.size() && whole; ++i) {
+            if (i == 0) {
+                whole = chain[0]->Size == cp->Size && unpackPixels(chain[0]->Pixels, m_bitmap);
+                continue;
+            }
+            QImage diff(cp->Size, noteFormat());
+            whole = chain[i]->Size == cp->Size && unpackPixels(chain[i]->Pixels, diff);
+            if (whole) xorPixels(m_bitmap, diff);
+        }
+        if (!whole || m_state.Version.size() != m_data->Doc().ObjectList.size()) {
+            // Damaged in memory cannot happen; drawn from the start all the same if it did.
+            ResetReplayFlags();
             m_pendingNote = true;
+        }
     } else {
         ResetReplayFlags();
         m_pendingNote = true;
@@ -550,12 +654,23 @@ TReplayChange TReplayEngine::SeekRedraw(double t) {
 }
 
 std::shared_ptr<TCheckpoint> TReplayEngine::Capture() const {
+    return Capture(QImage(), -1);
+}
+
+std::shared_ptr<TCheckpoint> TReplayEngine::Capture(const QImage& base, int baseIndex) const {
     if (!m_base.isNull() || m_bitmap.isNull()) return nullptr;
     auto cp = std::make_shared<TCheckpoint>();
     cp->Time = m_time;
     cp->State = m_state;
+    cp->State.Version.clear();
+    cp->Versions = packVersions(m_state.Version);
     cp->Size = m_bitmap.size();
-    cp->Pixels = qCompress(m_bitmap.constBits(), int(m_bitmap.sizeInBytes()), 1);
+    if (baseIndex >= 0 && base.size() == m_bitmap.size() && base.format() == m_bitmap.format()) {
+        cp->Pixels = packPixels(m_bitmap, &base);
+        cp->Base = baseIndex;
+    } else {
+        cp->Pixels = packPixels(m_bitmap);
+    }
     return cp;
 }
 
@@ -564,7 +679,8 @@ void BuildCheckpoints(std::shared_ptr<const TReplayData> data, TCheckpointStore&
     TReplayEngine engine(data, {});
     (void)engine.Start();
     const auto& steps = data->Steps();
-    int steps0 = 0, points = 0;
+    int steps0 = 0, points = 0, chain = kWholeEvery;
+    QImage previous;
     double t = 0;
     int note = engine.CurrentNote();
     float zoom = engine.ZoomFactor();
@@ -575,14 +691,20 @@ void BuildCheckpoints(std::shared_ptr<const TReplayData> data, TCheckpointStore&
         (void)engine.ReplayTick(t);
         steps0 += engine.State().Cursor - before;
         points += engine.LastWork().Points;
-        const bool turned = engine.CurrentNote() != note || engine.ZoomFactor() != zoom;
+        const bool noteTurned = engine.CurrentNote() != note;
+        const bool turned = noteTurned || engine.ZoomFactor() != zoom;
         note = engine.CurrentNote();
         zoom = engine.ZoomFactor();
         if (!turned && steps0 < kCheckpointSteps && points < kCheckpointPoints) continue;
+        if (!noteTurned && store.Bytes() > kCheckpointBudget) continue;
         // A checkpoint at a time that later steps share would skip them on a seek there.
         const size_t next = size_t(engine.State().Cursor);
         if (next < steps.size() && steps[next].Time <= t) continue;
-        if (auto cp = engine.Capture()) {
+        // Every few checkpoints a whole picture; the others are the ink added since.
+        const bool whole = chain >= kWholeEvery || previous.size() != engine.NoteBitmap().size();
+        if (auto cp = whole ? engine.Capture() : engine.Capture(previous, int(store.Count()) - 1)) {
+            chain = whole ? 1 : chain + 1;
+            previous = engine.NoteBitmap(); // shared until the board changes it
             store.Add(std::move(cp));
             steps0 = points = 0;
         }

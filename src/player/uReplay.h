@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -55,12 +56,16 @@ struct [[nodiscard]] TReplayChange {
     bool any() const { return !Dirty.isEmpty() || NoteChanged || ZoomChanged || ScrollChanged; }
 };
 
-// A board saved by the checkpoint pass: the state and the current note's picture, packed.
+// A board saved by the checkpoint pass: the state and the current note's picture, packed. Most
+// pictures are kept as their difference to the checkpoint before (the ink added since), which is
+// a fraction of the size; every few a whole one.
 struct TCheckpoint {
     double Time = 0;
-    TReplayState State;
+    TReplayState State; // Version is kept packed in Versions
+    QByteArray Versions;
     QSize Size;
-    QByteArray Pixels; // qCompress'd ARGB32 premultiplied rows
+    QByteArray Pixels; // the picture's pixels, or their difference to Base's picture, packed
+    int Base = -1;     // the store index of the checkpoint this one differs from; -1: whole
 };
 
 // Checkpoints in time order. The pass that fills it may still be running while the board plays
@@ -69,6 +74,9 @@ class TCheckpointStore {
 public:
     void Add(std::shared_ptr<const TCheckpoint> cp);
     std::shared_ptr<const TCheckpoint> LatestAtOrBefore(double t) const;
+    // The last checkpoint at or before t with the checkpoints its picture is built from, the
+    // whole one first; empty when there is none.
+    std::vector<std::shared_ptr<const TCheckpoint>> ChainAtOrBefore(double t) const;
     size_t Count() const;
     size_t Bytes() const;
     void SetComplete() { m_complete = true; }
@@ -122,8 +130,11 @@ public:
     // The time the board was last moved to.
     double Time() const { return m_time; }
 
-    // The checkpoint of the board as it stands; null while a stroke is in progress.
+    // The checkpoint of the board as it stands, its picture whole; null while a stroke is in
+    // progress.
     std::shared_ptr<TCheckpoint> Capture() const;
+    // The same with its picture kept as the difference to `base` (a picture of the same size).
+    std::shared_ptr<TCheckpoint> Capture(const QImage& base, int baseIndex) const;
 
     // Work done by the last ReplayTick / SeekRedraw, for the benchmarks: points drawn, objects
     // drawn, and the steps started with the time each was due.
@@ -160,6 +171,7 @@ private:
     void flushPending(TReplayChange& change);
     const QImage& ground();
     QRect extentOf(int32_t obj, int32_t detail) const;
+    QRect boxExtent(const TDrawRecord& rec, const TReplayData::TInkBox& ink) const;
     QRect pointsExtent(const TDrawRecord& rec, std::span<const TRecPoints> pts) const;
     bool shownAbove(int32_t obj) const;
     TRenderParams renderParams() const;
@@ -173,7 +185,7 @@ private:
     QImage m_base;   // the board without the stroke in progress, while one is
     QImage m_ground; // background and logo of the current note at the bitmap's size
     int m_groundNote = 0;
-    QRect m_pendingArea; // to draw again before the tick ends
+    QRegion m_pendingArea; // to draw again before the tick ends (apart areas stay apart)
     bool m_pendingNote = false;
     std::vector<QSize> m_cached;       // per note: the size of its picture in the cache, else empty
     std::vector<bool> m_cachePristine; // per note: the cached picture is the note's first one

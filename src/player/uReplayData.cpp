@@ -45,6 +45,7 @@ TReplayData::TReplayData(TDocument doc, TContentsHeader header, QString workFold
     readNotes();
     indexPoints();
     findStartState();
+    measureInk();
     planSteps();
     for (const QString& w : m_warnings)
         qCInfo(lcReplay).noquote() << w;
@@ -364,6 +365,54 @@ void TReplayData::planSteps() {
     m_stepTimes.reserve(m_steps.size());
     for (const TReplayStep& s : m_steps)
         m_stepTimes.push_back(s.Time);
+}
+
+TReplayData::TInkBox TReplayData::PointsBox(const TDrawRecord& rec,
+                                            std::span<const TRecPoints> pts) {
+    TInkBox b;
+    double reach = std::max(0, rec.LineWidth) + 4.0;
+    if (pts.empty()) return b;
+    double l = pts[0].CurPt.X, r = l, t = pts[0].CurPt.Y, bottom = t;
+    for (const TRecPoints& p : pts) {
+        l = std::min(l, double(p.CurPt.X));
+        r = std::max(r, double(p.CurPt.X));
+        t = std::min(t, double(p.CurPt.Y));
+        bottom = std::max(bottom, double(p.CurPt.Y));
+        if (std::isfinite(p.SpeedWidth)) reach = std::max(reach, double(p.SpeedWidth) + 4.0);
+    }
+    // Pressure disks reach right of and below their walk position.
+    if (rec.Kind == kindBrushPen && rec.UsedPressure == 1) reach = std::max(reach, 42.0);
+    b.Box = QRectF(QPointF(l, t), QPointF(r, bottom));
+    b.Reach = reach;
+    return b;
+}
+
+void TReplayData::measureInk() {
+    const auto box = [&](int32_t obj, int32_t detail) {
+        const TDrawRecord& rec = Record(obj, detail);
+        if (rec.Kind == kindFreePen || rec.Kind == kindBrushPen)
+            return PointsBox(rec, Points(obj, detail));
+        TInkBox b;
+        b.Reach = std::max(0, rec.LineWidth) + 4.0;
+        if (rec.Kind == kindLine || rec.Kind == kindBArrow || rec.Kind == kindEArrow) {
+            b.Box =
+                QRectF(QPointF(rec.CurStart.X, rec.CurStart.Y), QPointF(rec.CurEnd.X, rec.CurEnd.Y))
+                    .normalized();
+            b.Reach += 26; // arrow heads lie within 25 px of the ends
+        } else {
+            b.Box = QRectF(rec.Bounds.Left, rec.Bounds.Top, rec.Bounds.Width, rec.Bounds.Height)
+                        .normalized();
+        }
+        return b;
+    };
+    m_objBox.resize(m_doc.ObjectList.size());
+    for (size_t i = 0; i < m_objBox.size(); ++i)
+        m_objBox[i] = box(int32_t(i), -1);
+    m_detailBox.resize(m_doc.RecDetailList.size());
+    for (size_t d = 0; d < m_detailBox.size(); ++d) {
+        const int32_t obj = 0; // a detail's points and record do not depend on the object
+        m_detailBox[d] = box(obj, int32_t(d));
+    }
 }
 
 int TReplayData::StepsDueAt(double t) const {

@@ -7,6 +7,7 @@
 #include "uProjectHeader.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -85,11 +86,24 @@ public:
     // The stroke points of that version, in drawing order, with their (sanitised) times.
     std::span<const TRecPoints> Points(int32_t obj, int32_t detail) const;
 
+    // Where a version's ink can reach, in its own coordinates (before rotation): the box of its
+    // points, ends or bounds, and how far ink goes beyond it (pen widths, arrow heads, disks).
+    struct TInkBox {
+        QRectF Box;
+        double Reach = 0;
+    };
+    const TInkBox& InkBox(int32_t obj, int32_t detail) const {
+        return detail >= 0 ? m_detailBox[size_t(detail)] : m_objBox[size_t(obj)];
+    }
+    // The box of some points of a stroke version.
+    static TInkBox PointsBox(const TDrawRecord& rec, std::span<const TRecPoints> pts);
+
 private:
     void indexPoints();
     void planSteps();
     void findStartState();
     void readNotes();
+    void measureInk();
     void warn(const QString& line);
 
     TDocument m_doc;
@@ -108,6 +122,8 @@ private:
     std::vector<uint32_t> m_detailFirst;
     std::vector<TRecPoints> m_objPoints;
     std::vector<uint32_t> m_objFirst;
+    std::vector<TInkBox> m_detailBox;
+    std::vector<TInkBox> m_objBox;
 };
 
 } // namespace tavlo
