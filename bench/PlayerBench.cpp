@@ -256,14 +256,16 @@ void BM_NullSinkLateness(benchmark::State& state) {
         TVideoCap media(nullptr);
         media.OpenMedia(sound);
         media.Run();
-        QElapsedTimer wall;
-        wall.start();
-        while (wall.elapsed() < 120000) {
+        // Ticks every 10 ms on a fixed period, as the player's precise timer gives them.
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
             const double t = double(media.CurrentPosition()) / kMediaUnitsPerSecond;
             (void)engine.ReplayTick(t);
             for (const double due : engine.LastWork().StartedDue)
                 late.push_back((t - due) * 1000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
         }
     }
     state.counters["steps"] = double(late.size());

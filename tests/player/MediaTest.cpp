@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -108,4 +109,27 @@ TEST(Media, SpeakerVolumeRoundTrip) {
     EXPECT_EQ(SpeakerVolume(), 37);
     ASSERT_TRUE(SetSpeakerVolume(100));
     EXPECT_EQ(SpeakerVolume(), 100);
+}
+
+// Without a sound server the sound is not heard and the position runs on the steady clock.
+TEST(Media, NoSoundServerRunsOnTheSteadyClock) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("$Audio.wma"));
+    WriteLectureMedia(path, 0.6, false);
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("nothing"))));
+    TVideoCap cap(nullptr);
+    const bool opened = cap.OpenMedia(path);
+    if (saved.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
+    ASSERT_TRUE(opened) << cap.MediaError().toStdString();
+    EXPECT_FALSE(cap.SoundOut());
+    EXPECT_FALSE(cap.SoundError().isEmpty());
+    cap.Run();
+    ASSERT_TRUE(waitFor([&] { return cap.CurrentPosition() > 2'000'000; }, 2000));
+    long code = 0;
+    ASSERT_TRUE(waitFor([&] { return cap.NextEvent(code); }, 3000));
+    EXPECT_EQ(code, ecComplete);
 }

@@ -167,6 +167,10 @@ TEST(PlayerBar, DamagedLectures) {
         int contentsType;
     } cases[] = {
         {"no MainEvt.evt", [](TLectureBuilder&) {}, false, 0},
+        {"no RecDetail.evt", [](TLectureBuilder&) {}, false, 0},
+        {"no RecHeader.evt", [](TLectureBuilder&) {}, false, 0},
+        {"no Pts.evt", [](TLectureBuilder&) {}, false, 0},
+        {"no RecPts.evt", [](TLectureBuilder&) {}, false, 0},
         {"no TVC.dat", [](TLectureBuilder&) {}, false, 0},
         {"no Notes.inx", [](TLectureBuilder&) {}, false, 0},
         {"no sound file", [](TLectureBuilder&) {}, true, ctVoice},
@@ -216,6 +220,17 @@ TEST(PlayerBar, DamagedLectures) {
         // Usable: it plays to its end.
         ASSERT_TRUE(runUntil([&] { return bar->PlayerState() == TPlayerState::Stopped; }, 5000));
     }
+}
+
+// Sound shorter than the lecture's log: the clock runs on to the last step, then the player stops.
+TEST(PlayerBar, ShortMediaRunsOnToTheLastStep) {
+    TLectureFile lecture(ctVoice, 0.4);
+    TBar bar;
+    ASSERT_TRUE(bar->OpenFile(lecture.path));
+    EXPECT_NEAR(double(bar->Length()) / kMediaUnitsPerSecond, 1.0, 0.05) << "the log's length";
+    ASSERT_TRUE(runUntil([&] { return bar->Engine()->CurrentNote() == 2; }, 5000))
+        << "the note change at 1.0 s, after the sound's end";
+    ASSERT_TRUE(runUntil([&] { return bar->PlayerState() == TPlayerState::Stopped; }, 3000));
 }
 
 // Voice and camera lectures on the sound server: the board follows the sound, and the video
