@@ -213,16 +213,30 @@ struct TVideoCap::TImpl {
 
     // ---- worker ----
 
+    // Written in pieces of 10 ms, each followed by a fresh reading of what has been heard: the
+    // position between readings is only extrapolated that far.
     void writeSound(const uint8_t* data, int frames) {
-        if (!Pulse || frames <= 0) return;
-        int err = 0;
-        if (pa_simple_write(Pulse, data, size_t(frames) * kBytesPerFrame, &err) < 0) return;
-        const pa_usec_t latency = pa_simple_get_latency(Pulse, &err);
-        std::lock_guard l(Lock);
-        Written += int64_t(frames) * kMediaUnitsPerSecond / kOutRate;
-        Played = std::max<int64_t>(Written - int64_t(latency) * 10, Played);
-        PlayedAt = nowUnits();
-        PlayedValid = true;
+        constexpr int kPiece = kOutRate / 100;
+        while (Pulse && frames > 0) {
+            const int n = std::min(frames, kPiece);
+            int err = 0;
+            if (pa_simple_write(Pulse, data, size_t(n) * kBytesPerFrame, &err) < 0) return;
+            const pa_usec_t latency = pa_simple_get_latency(Pulse, &err);
+            data += size_t(n) * kBytesPerFrame;
+            frames -= n;
+            std::lock_guard l(Lock);
+            Written += int64_t(n) * kMediaUnitsPerSecond / kOutRate;
+            const int64_t now = nowUnits();
+            const int64_t heard = Written - int64_t(latency) * 10;
+            // The clock keeps its course between readings: it catches up with a reading ahead of
+            // it at once, and falls back towards one behind it by at most 0.5 ms a piece (the
+            // speakers' clock is not quite the machine's), so that it never jumps back.
+            const int64_t course = PlayedValid ? Played + (now - PlayedAt) : heard;
+            Played = heard >= course ? heard : std::max(heard, course - 5000);
+            Played = std::min(Played, Written);
+            PlayedAt = now;
+            PlayedValid = true;
+        }
     }
 
     void handleAudio(AVFrame* f) {
