@@ -52,7 +52,11 @@ if ! pactl info >/dev/null 2>&1; then
     exit 1
 fi
 # The silent stream that keeps the monitor running.
-pacat --playback --raw --format=s16le --rate=48000 --channels=2 --device=speakers \
+pacat --playback --raw --format=s16le --rate=48000 --channels=2 --device=speakers --latency-msec=20 \
     </dev/zero >/dev/null 2>&1 &
 echo $! >"$dir/silence.pid"
+# The sink settles its block size with the first short-latency stream (which can wait seconds);
+# a short one played to its end here spares the tests that wait.
+head -c 9600 /dev/zero | timeout 10 pacat --playback --raw --format=s16le --rate=48000 \
+    --channels=2 --device=speakers --latency-msec=20 >/dev/null 2>&1 || true
 echo "export PULSE_SERVER=unix:$socket TAVLO_PULSE_PID=$(cat "$dir/pulse.pid")"

@@ -629,7 +629,7 @@ void TfrmPlayerMain::canvasStart() {
 
 void TfrmPlayerMain::openMediaForPlayback() {
     const TContentsHeader& h = m_data->Header();
-    const int64_t logLength = int64_t(m_data->LastStepTime() * kMediaUnitsPerSecond);
+    const int64_t lastStep = int64_t(m_data->LastStepTime() * kMediaUnitsPerSecond);
     if (!m_media) m_media = std::make_unique<TVideoCap>(this);
     m_mediaClock = false;
     QString file;
@@ -679,7 +679,10 @@ void TfrmPlayerMain::openMediaForPlayback() {
         m_media->Pause();
         m_frameTimer->start();
     }
-    m_length = std::max(playable ? m_media->Duration() : 0, logLength);
+    // Past the media's end (or without media) the lecture ends a second after its last step, so
+    // that the last step is seen before Stop rewinds.
+    const int64_t duration = playable ? m_media->Duration() : 0;
+    m_length = duration >= lastStep ? duration : lastStep + kMediaUnitsPerSecond;
     setClock(0, false);
     m_trackerUpdate = true;
     jtMedia->setRange(0, int(m_length / 10000));

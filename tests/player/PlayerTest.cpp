@@ -227,7 +227,8 @@ TEST(PlayerBar, ShortMediaRunsOnToTheLastStep) {
     TLectureFile lecture(ctVoice, 0.4);
     TBar bar;
     ASSERT_TRUE(bar->OpenFile(lecture.path));
-    EXPECT_NEAR(double(bar->Length()) / kMediaUnitsPerSecond, 1.0, 0.05) << "the log's length";
+    EXPECT_NEAR(double(bar->Length()) / kMediaUnitsPerSecond, 2.0, 0.05)
+        << "the log's length, and a second to see its last step";
     ASSERT_TRUE(runUntil([&] { return bar->Engine()->CurrentNote() == 2; }, 5000))
         << "the note change at 1.0 s, after the sound's end";
     ASSERT_TRUE(runUntil([&] { return bar->PlayerState() == TPlayerState::Stopped; }, 3000));
