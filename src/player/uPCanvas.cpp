@@ -112,17 +112,15 @@ void TfrmPCanvas::zoomChanged() {
         m_navi->setFont(font());
         m_navi->NoteSource = [this]() -> const QImage& { return m_engine->NoteBitmap(); };
         m_navi->ViewSource = [this] {
-            const QScreen* screen = QGuiApplication::primaryScreen();
             TNaviView v;
             v.Box = ScrollBox1->viewport()->size();
             v.Note = m_engine->NoteBitmap().size();
             v.Scroll = QPoint(ScrollBox1->horizontalScrollBar()->value(),
                               ScrollBox1->verticalScrollBar()->value());
+            // Positions run over the whole note; the paint box is the note bitmap.
             v.Range = v.Note;
-            v.ScreenWidth = screen ? screen->geometry().width() : v.Box.width();
-            v.ScreenHeight = screen ? screen->geometry().height() : v.Box.height();
-            // The canvas window is the screen's width or the lecture's: the rectangle is the
-            // part on screen.
+            // The canvas window is as wide as the lecture's canvas (or the screen, when that is
+            // smaller): measured by it, the rectangle is the part on screen.
             v.ScreenWidth = v.Box.width();
             v.ScreenHeight = v.Box.height();
             return v;
