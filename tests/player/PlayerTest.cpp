@@ -3,9 +3,11 @@
 #include "ImageButton.h"
 #include "LectureFixture.h"
 #include "MediaWriter.h"
+#include "uInstance.h"
 #include "uPCanvas.h"
 #include "uPlayerMain.h"
 #include "uPreviewVideo.h"
+#include "uSettings.h"
 #include "uVideoCap.h"
 #include "uZipArchive.h"
 
@@ -263,4 +265,22 @@ TEST(PlayerBar, VoiceAndCameraLecturesEndToEnd) {
         EXPECT_EQ(bar->Engine()->CurrentNote(), 1);
         EXPECT_EQ(bar->lblTime->text(), QStringLiteral("0:00:00"));
     }
+}
+
+// Closing tells a running Tavlo (its return from playback) and keeps the bar's place.
+TEST(PlayerBar, ClosingTellsTavloAndSavesThePlace) {
+    TInstanceServer tavlo;
+    ASSERT_TRUE(tavlo.listen(InstanceNames(QStringLiteral("Tavlo 4")).Endpoint));
+    QList<uint32_t> received;
+    tavlo.setHandler([&](const TInstanceMessage& m) {
+        received.push_back(m.Id);
+        return 0u;
+    });
+    TBar bar;
+    bar->show();
+    bar->move(123, 456);
+    bar->close();
+    ASSERT_TRUE(runUntil([&] { return !received.isEmpty(); }, 3000));
+    EXPECT_EQ(received.front(), msgPlaybackReturn);
+    EXPECT_EQ(LoadPlayerPosition(bar->ConfigPath), bar->pos());
 }
