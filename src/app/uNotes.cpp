@@ -415,8 +415,7 @@ void TNotes::RebuildCache(const std::function<void(int, int)>& progress) {
     const int notes = m_doc.NoteCount();
     std::vector<int> objectsOf(size_t(notes) + 1, 0);
     for (const TDrawObj& o : m_doc.ObjectList)
-        if (o.Kind >= kindPicture && o.Kind <= kindEArrow && !o.Erased && o.NoteNo >= 1 &&
-            o.NoteNo <= notes)
+        if (o.isDrawable() && !o.Erased && o.NoteNo >= 1 && o.NoteNo <= notes)
             ++objectsOf[size_t(o.NoteNo)];
     int total = 2 * notes, done = 0;
     for (int c : objectsOf)

@@ -139,6 +139,9 @@ struct TDrawObj : TDrawRecord {
     // A note background that is a plain sheet in the note colour; never stored in files.
     uint8_t IsBlankNote = 0;
 
+    // What a note shows of its own: pictures, strokes, lines, shapes and arrows (kinds 1-10), as
+    // against backgrounds and events.
+    bool isDrawable() const { return Kind >= kindPicture && Kind <= kindEArrow; }
     bool isStroke() const { return Kind == kindFreePen || Kind == kindBrushPen; }
     bool isFigure() const { return Kind >= kindLine && Kind <= kindEArrow; }
     bool isEvent() const { return Kind >= kindNoteShown; }
