@@ -605,8 +605,8 @@ void TfrmCanvas::DocumentReset(bool named) {
 
 // Move-all selects the whole note without showing a frame; no other tool may inherit that
 // selection and show it.
-void TfrmCanvas::ToolChanged(int tool) {
-    if (m_selectionTool == tlMoveAll && tool != tlMoveAll) {
+void TfrmCanvas::ToolChanged(TTool tool) {
+    if (m_selectionTool == TTool::MoveAll && tool != TTool::MoveAll) {
         ApplyUpdate(m_sel.CancelGesture());
         ApplyUpdate(m_sel.ClearSelection());
     }
@@ -698,7 +698,7 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !m_state.Drawing) return;
     guardedEvent(*this, m_state, [&] {
         std::optional<TWaitCursor> wait;
-        if (m_state.CurrentTool == tlZoomRect) wait.emplace(); // the note is rendered anew
+        if (m_state.CurrentTool == TTool::ZoomRect) wait.emplace(); // the note is rendered anew
         ApplyUpdate(m_dispatch.Release({x, y}, PointerContext()));
     });
 }
@@ -721,7 +721,7 @@ void TfrmCanvas::pbDragDrop(QObject* source, int x, int y) {
     const size_t before = m_doc.ObjectList.size();
     if (!PlacePicture(m_gestures.PendingImagePath, x, y)) return;
     if (m_doc.ObjectList.size() == before) return;
-    m_tools.SelectTool(tlSelect);
+    m_tools.SelectTool(TTool::Select);
     SelectObject(m_doc.ObjectList.back().Id);
     m_zoomView->NoteChanged();
 }
@@ -742,7 +742,7 @@ void TfrmCanvas::SelectObject(int id) {
 
 // ---- erase all and the zoom ----
 
-// The tool state has made tlEraserAll current around this and chooses the tool that follows.
+// The tool state has made TTool::EraserAll current around this and chooses the tool that follows.
 bool TfrmCanvas::EraseAllNow() {
     if (m_note.isNull() || m_state.CurrentNote < 1) return false;
     EndGesture();

@@ -316,8 +316,8 @@ TCanvasUpdate TNotes::AddNote(int paperType, QSize clientSize, const TAppendCont
     shown.FileName = name.toStdString();
     shown.IsBlankNote = paperType == paperPlain ? 1 : 0;
 
-    m_state.CurrentTool = tlFreePen;
-    upd.SelectTool = tlFreePen;
+    m_state.CurrentTool = TTool::FreePen;
+    upd.SelectTool = TTool::FreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
     upd.NavigatorChanged = true;
@@ -367,8 +367,8 @@ TCanvasUpdate TNotes::ShowCurrentNote() {
     }
     m_surface.assign(std::move(img));
     BindSurfaces();
-    m_state.CurrentTool = tlFreePen;
-    upd.SelectTool = tlFreePen;
+    m_state.CurrentTool = TTool::FreePen;
+    upd.SelectTool = TTool::FreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
     upd.NavigatorChanged = true;

@@ -227,7 +227,7 @@ void TfrmFloatMain::sectorClicked(TSector sector) {
         emit selectEraserRequested(btnEraser->tag());
         break;
     case secZoom:
-        if (btnZoom->tag() == 3) emit selectToolRequested(tlZoomRect);
+        if (btnZoom->tag() == 3) emit selectToolRequested(TTool::ZoomRect);
         break;
     default:
         break;
@@ -240,7 +240,7 @@ void TfrmFloatMain::CloseSubPalettes() {
         if (w) w->hide();
 }
 
-void TfrmFloatMain::CanvasPointerMoved(int currentTool) {
+void TfrmFloatMain::CanvasPointerMoved(TTool currentTool) {
     bool open = false;
     for (TFloatWindow* w : subWindows())
         open = open || (w && w->isVisible());

@@ -15,6 +15,7 @@
 #include "uFloatTables.h"
 #include "uFloatWindow.h"
 #include "uFloatZoom.h"
+#include "uTypes.h"
 
 #include <QPointer>
 
@@ -82,7 +83,7 @@ public:
     bool OpeningProject() const { return m_openingProject; }
     // The pointer moved over the canvas while the palette is in use: every sub-palette closes
     // and the sector of the current tool is highlighted.
-    void CanvasPointerMoved(int currentTool);
+    void CanvasPointerMoved(TTool currentTool);
     void CloseSubPalettes();
     // Toolbar position 5: the palette at its saved place, moved inside `screen` when it would
     // end beyond its right or bottom edge, shown on top; the position items of the palette menu
@@ -114,7 +115,7 @@ signals:
     void setSelectModeRequested(int choice);
     void selectFigureRequested(int choice);
     void selectEraserRequested(int choice);
-    void selectToolRequested(int tool);
+    void selectToolRequested(TTool tool);
     void previousNoteRequested();
     void nextNoteRequested();
     // A sub-palette click changed what a sector repeats: `button` is "TfrmFloatMain.btnFigure",

@@ -108,10 +108,6 @@ TButtonImages regionFamily(const QString& base, const QString& idleSuffix = {}) 
             base + QStringLiteral("_down")};
 }
 
-bool isFigureTool(int id) {
-    return id >= tlFreePen && id <= tlEArrow;
-}
-
 const TButtonState& emptyState() {
     static const TButtonState s;
     return s;
@@ -341,7 +337,7 @@ void TToolState::resetSelectButtons() {
 
 // The floating sub-palettes mark only the current tool: every selector clears the marks of the
 // other groups as well, so that no sub-palette keeps showing a tool that is no longer current.
-void TToolState::markFloating(int tool) {
+void TToolState::markFloating(TTool tool) {
     const auto mark = [this](const char* window, const char* button, bool on) {
         const QString name = floating(window, button);
         const TPaletteSlot* slot = FindPaletteSlot(window, button);
@@ -350,62 +346,64 @@ void TToolState::markFloating(int tool) {
                                      on ? QStringLiteral("_select") : QString()));
     };
     for (int i = 0; i < 9; ++i)
-        mark("TfrmFloatFigure", kFigures[i].FloatButton, tool == i + 2);
-    mark("TfrmFloatEraser", "btnEraserAll", tool == tlEraserAll);
-    mark("TfrmFloatEraser", "btnEraserSel", tool == tlEraserSel);
-    mark("TfrmFloatEraser", "btnEraserArea", tool == tlEraserFreeSel);
-    mark("TfrmFloatPen", "btnSelect", tool == tlSelect);
-    mark("TfrmFloatPen", "btnMoveAll", tool == tlMoveAll);
-    mark("TfrmFloatZoom", "btnZoomRect", tool == tlZoomRect);
+        mark("TfrmFloatFigure", kFigures[i].FloatButton, tool == FigureTool(i + 1));
+    mark("TfrmFloatEraser", "btnEraserAll", tool == TTool::EraserAll);
+    mark("TfrmFloatEraser", "btnEraserSel", tool == TTool::EraserSel);
+    mark("TfrmFloatEraser", "btnEraserArea", tool == TTool::EraserFreeSel);
+    mark("TfrmFloatPen", "btnSelect", tool == TTool::Select);
+    mark("TfrmFloatPen", "btnMoveAll", tool == TTool::MoveAll);
+    mark("TfrmFloatZoom", "btnZoomRect", tool == TTool::ZoomRect);
 }
 
 void TToolState::updateCentre() {
-    const int id = State.CurrentTool;
-    if (!isFigureTool(id)) return;
-    const TFigureInfo& f = kFigures[id - 2];
+    const TTool id = State.CurrentTool;
+    if (!IsFigureTool(id)) return;
+    const TFigureInfo& f = kFigures[int(id) - int(TTool::FreePen)];
     setCentre(QLatin1String(State.TransparentPen && f.TransCentre ? f.TransCentre : f.Centre));
 }
 
 // ---- the selector -----------------------------------------------------------------------------
 
-void TToolState::SelectTool(int id) {
+void TToolState::SelectTool(TTool id) {
     State.CurrentTool = id;
 
-    const bool brush = id == tlBrushPen;
+    const bool brush = id == TTool::BrushPen;
     if (brush) SetTransparentPen(false);
     setEnabled(kPenTrans, !brush);
     setEnabled(lr(kPenTrans), !brush);
     setEnabled(floating("TfrmFloatFigure", "btnPenTrans"), !brush);
 
-    if (isFigureTool(id)) {
+    if (IsFigureTool(id)) {
         resetEraserButtons();
         resetZoomButtons();
         resetSelectButtons();
-        setImagesBoth(kFigure, family(QLatin1String(kFigures[id - 2].Family), true));
+        setImagesBoth(kFigure,
+                      family(QLatin1String(kFigures[int(id) - int(TTool::FreePen)].Family), true));
         markFloating(id);
         updateCentre();
         HighlightSector(secFigure);
-    } else if (id == tlSelect || id == tlMoveAll) {
+    } else if (id == TTool::Select || id == TTool::MoveAll) {
         emit selectionCleared();
         emit repaintRequested(true);
         resetFigureButtons();
         resetEraserButtons();
         resetZoomButtons();
-        setImagesBoth(kSelect, family(id == tlSelect ? "Select" : "MoveAll", true));
+        setImagesBoth(kSelect, family(id == TTool::Select ? "Select" : "MoveAll", true));
         markFloating(id);
-        setCentre(id == tlSelect ? "f_s_m_select_mode" : "f_s_m_MoveAll");
+        setCentre(id == TTool::Select ? "f_s_m_select_mode" : "f_s_m_MoveAll");
         HighlightSector(secMode);
-    } else if (id == tlEraserSel || id == tlEraserFreeSel) {
+    } else if (id == TTool::EraserSel || id == TTool::EraserFreeSel) {
         resetFigureButtons();
         resetZoomButtons();
         resetSelectButtons();
-        setImagesBoth(kEraser, family(id == tlEraserSel ? "ERASERSEL" : "ERASERFREESEL", true));
+        setImagesBoth(kEraser,
+                      family(id == TTool::EraserSel ? "ERASERSEL" : "ERASERFREESEL", true));
         markFloating(id);
-        setCentre(id == tlEraserSel ? "f_s_m_eraser_select" : "f_s_m_eraserarea");
+        setCentre(id == TTool::EraserSel ? "f_s_m_eraser_select" : "f_s_m_eraserarea");
         HighlightSector(secEraser);
         emit selectionCleared();
         emit repaintRequested(false);
-    } else if (id == tlZoomRect) {
+    } else if (id == TTool::ZoomRect) {
         resetFigureButtons();
         resetEraserButtons();
         resetSelectButtons();
@@ -420,7 +418,7 @@ void TToolState::SelectTool(int id) {
 void TToolState::SelectFigure(int choice) {
     if (choice < 1 || choice > 9) return;
     setTagBoth(kFigure, choice);
-    SelectTool(choice + 1);
+    SelectTool(FigureTool(choice));
     UpdateToolHints();
     emit selectionCleared();
     emit repaintRequested(false);
@@ -435,7 +433,7 @@ void TToolState::SelectEraser(int choice) {
     } else {
         emit selectionCleared();
         emit repaintRequested(false);
-        SelectTool(choice == 2 ? tlEraserSel : tlEraserFreeSel);
+        SelectTool(choice == 2 ? TTool::EraserSel : TTool::EraserFreeSel);
     }
     UpdateToolHints();
 }
@@ -445,13 +443,13 @@ void TToolState::SelectEraser(int choice) {
 // tool). One answered No changes no tool and leaves the eraser buttons' remembered choice as it
 // was, so that what they show and what a short click repeats stay the same.
 void TToolState::eraseAllNow(int previousChoice) {
-    const int before = State.CurrentTool;
-    SelectTool(tlEraserAll);
+    const TTool before = State.CurrentTool;
+    SelectTool(TTool::EraserAll);
     setImagesBoth(kEraser, family("ERASERALL", true));
     const bool erased = m_eraseAll && m_eraseAll();
     if (!erased) setTagBoth(kEraser, previousChoice);
     resetEraserButtons();
-    SelectTool(!erased ? before : (isFigureTool(before) ? before : tlFreePen));
+    SelectTool(!erased ? before : (IsFigureTool(before) ? before : TTool::FreePen));
 }
 
 void TToolState::SetSelectMode(int choice) {
@@ -459,11 +457,11 @@ void TToolState::SetSelectMode(int choice) {
     if (!m_noteCanMove) {
         setTagBoth(kSelect, 1);
         setImagesBoth(kSelect, family("Select"));
-        SelectTool(tlSelect);
+        SelectTool(TTool::Select);
     } else {
         setTagBoth(kSelect, choice);
         if (choice == 2) setImagesBoth(kSelect, family("MoveAll"));
-        SelectTool(choice == 1 ? tlSelect : tlMoveAll);
+        SelectTool(choice == 1 ? TTool::Select : TTool::MoveAll);
     }
     UpdateToolHints();
 }
@@ -509,7 +507,7 @@ void TToolState::loadTransPictures() {
 }
 
 void TToolState::TogglePenTrans() {
-    if (State.CurrentTool == tlBrushPen) return;
+    if (State.CurrentTool == TTool::BrushPen) return;
     SetTransparentPen(!State.TransparentPen);
 }
 
@@ -558,7 +556,7 @@ int TToolState::figureTagOfPosition() const {
 
 void TToolState::ReselectFigure() {
     const int tag = figureTagOfPosition();
-    if (tag >= 1 && tag <= 9) SelectTool(tag + 1);
+    if (tag >= 1 && tag <= 9) SelectTool(FigureTool(tag));
     emit selectionCleared();
     emit repaintRequested(false);
 }
@@ -701,9 +699,9 @@ void TToolState::ApplyNoteButtons(int currentNote, int noteCount, bool canMove) 
         setTagBoth(kSelect, 1);
         // Move-all belongs to notes that can move: on any other note the select tool takes
         // its place, so the gesture never moves a note that cannot move.
-        if (State.CurrentTool == tlMoveAll)
-            SelectTool(tlSelect);
-        else if (State.CurrentTool != tlSelect)
+        if (State.CurrentTool == TTool::MoveAll)
+            SelectTool(TTool::Select);
+        else if (State.CurrentTool != TTool::Select)
             setImagesBoth(kSelect, family("Select"));
     }
     UpdateToolHints();
@@ -734,7 +732,7 @@ void TToolState::StartUp(int toolPos, int penColorIndex) {
 }
 
 void TToolState::ResetForNewPresentation(int penColorIndex) {
-    SelectTool(tlFreePen);
+    SelectTool(TTool::FreePen);
     SetPenWidth(1);
     SetTransparentPen(false);
     if (penColorIndex < 0 || penColorIndex > 16) penColorIndex = 0;
@@ -756,12 +754,12 @@ void TToolState::ShortClick(const QString& button) {
         if (tag == 1 || tag == 2)
             emit zoomRequested(tag);
         else if (tag == 3)
-            SelectTool(tlZoomRect);
+            SelectTool(TTool::ZoomRect);
     } else if (name == kSelect) {
         if (tag == 1)
-            SelectTool(tlSelect);
+            SelectTool(TTool::Select);
         else if (tag == 2)
-            SelectTool(tlMoveAll);
+            SelectTool(TTool::MoveAll);
     } else if (name == kSwapMode) {
         emit canvasModeSwapRequested();
     }

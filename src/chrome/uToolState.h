@@ -115,7 +115,7 @@ public:
     // `penColorIndex` (out-of-range indices give black).
     void ResetForNewPresentation(int penColorIndex);
 
-    void SelectTool(int id);
+    void SelectTool(TTool id);
     void SelectFigure(int choice);  // 1..9
     void SelectEraser(int choice);  // 1 erase all now, 2 object eraser, 3 region eraser
     void SetSelectMode(int choice); // 1 select, 2 move-all
@@ -166,7 +166,7 @@ public:
 signals:
     void buttonChanged(const QString& name);
     void floatingChanged(); // centre picture or sector
-    void toolChanged(int id);
+    void toolChanged(TTool id);
     void penChanged(); // PenColor, PenColorIndex, PenWidth or TransparentPen
     // The bars follow; the canvas stores ToolPos, repaints the whole note and re-creates the
     // note's drawing surface.
@@ -207,7 +207,7 @@ private:
     void resetZoomButtons();
     void resetSelectButtons();
     // The floating ring buttons lose their marks; the current tool's is set again.
-    void markFloating(int tool);
+    void markFloating(TTool tool);
     void loadTransPictures();
     void updateCentre();
     int figureTagOfPosition() const;

@@ -12,11 +12,11 @@ namespace tavlo {
 struct TCanvasState {
     float ZoomFactor = 1.0f;
     int CurrentNote = 0; // 1-based; 0 while there is no note
-    int CurrentTool = tlFreePen;
-    int PreviousTool = tlFreePen; // saved by the zoom commands before they pick a zoom tool
-    uint32_t PenColor = 0;        // TColor, 0x00BBGGRR
-    int PenColorIndex = 0;        // index into PenColorTable; 16 = automatic colour
-    int PenWidth = 1;             // 1..10
+    TTool CurrentTool = TTool::FreePen;
+    TTool PreviousTool = TTool::FreePen; // saved by the zoom commands before they pick a zoom tool
+    uint32_t PenColor = 0;               // TColor, 0x00BBGGRR
+    int PenColorIndex = 0;               // index into PenColorTable; 16 = automatic colour
+    int PenWidth = 1;                    // 1..10
     bool TransparentPen = false;
     int CanvasMode = 3;  // 1 = desktop overlay, 3 = whiteboard
     int RecordState = 0; // 4 = a lecture is being recorded

@@ -233,11 +233,11 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              EXPECT_TRUE(p().Figure->isVisible());
              EXPECT_EQ(p().Figure->pos(), main()->pos() - QPoint(28, 28));
-             EXPECT_EQ(st.CurrentTool, tlFreePen);
+             EXPECT_EQ(st.CurrentTool, TTool::FreePen);
          }},
         {"a figure is remembered by the main palette and the tool state", "TfrmFloatFigure.btnLine",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlLine);
+             EXPECT_EQ(st.CurrentTool, TTool::Line);
              EXPECT_EQ(main()->btnFigure->tag(), 3);
              EXPECT_EQ(figureTag(), 3);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_line");
@@ -253,7 +253,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
         {"the brush pen turns the transparent pen off and disables its button",
          "TfrmFloatFigure.btnBrushPen",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
              EXPECT_FALSE(st.TransparentPen);
              EXPECT_FALSE(p().Figure->btnPenTrans->isEnabled());
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_brushpen");
@@ -264,7 +264,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              EXPECT_TRUE(p().Color->isVisible());
              EXPECT_TRUE(p().Figure->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
          }},
         {"a colour, the figure staying", "TfrmFloatColor.btnRed",
          [&] {
@@ -272,7 +272,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
              EXPECT_EQ(SettingsOf(*canvas).PenColorIndex, 9);
              EXPECT_TRUE(p().Color->IsMarked("btnRed"));
              EXPECT_FALSE(p().Color->IsMarked("btnBlack"));
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
          }},
         {"a preset width is marked", "TfrmFloatColor.btnPenWidth3",
          [&] {
@@ -285,42 +285,42 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          "TfrmFloatMain.btnEraser",
          [&] {
              EXPECT_TRUE(p().Eraser->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlEraserSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserSel);
              EXPECT_EQ(erases, 0);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_eraser_select");
              EXPECT_TRUE(p().Eraser->IsMarked("btnEraserSel"));
          }},
         {"the region eraser is remembered", "TfrmFloatEraser.btnEraserArea",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel);
              EXPECT_EQ(main()->btnEraser->tag(), 3);
          }},
         {"erase all asks once and is not remembered", "TfrmFloatEraser.btnEraserAll",
          [&] {
              EXPECT_EQ(erases, 1);
              EXPECT_EQ(main()->btnEraser->tag(), 3);
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel); // answered No: nothing changed
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel); // answered No: nothing changed
          }},
         {"the eraser sector repeats the region eraser", "TfrmFloatMain.btnEraser",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel);
              EXPECT_EQ(erases, 1);
          }},
         {"the mode sector selects", "TfrmFloatMain.btnPenMode",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlSelect);
+             EXPECT_EQ(st.CurrentTool, TTool::Select);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_select_mode");
              EXPECT_EQ(main()->HighlightedSector(), secMode);
          }},
         {"move-all on a note that can move", "TfrmFloatPen.btnMoveAll",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlMoveAll);
+             EXPECT_EQ(st.CurrentTool, TTool::MoveAll);
              EXPECT_EQ(main()->btnPenMode->tag(), 2);
          }},
         {"the zoom sector starts with the zoom rectangle", "TfrmFloatMain.btnZoom",
          [&] {
              EXPECT_TRUE(p().Zoom->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlZoomRect);
+             EXPECT_EQ(st.CurrentTool, TTool::ZoomRect);
              EXPECT_EQ(zoom.count(), 0);
          }},
         {"zooming out goes through the zoom command and brings the palette's figure back",
@@ -328,7 +328,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              ASSERT_EQ(zoom.count(), 1);
              EXPECT_EQ(zoom.takeFirst().at(0).toInt(), 2);
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
              EXPECT_EQ(main()->btnZoom->tag(), 0);
          }},
         {"the zoom rectangle is remembered", "TfrmFloatZoom.btnZoomRect",
@@ -339,7 +339,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          }},
         {"the zoom sector repeats the zoom rectangle", "TfrmFloatMain.btnZoom",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlZoomRect);
+             EXPECT_EQ(st.CurrentTool, TTool::ZoomRect);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_zoomrect");
          }},
         {"the note sector", "TfrmFloatMain.btnNote", [&] { EXPECT_TRUE(p().Note->isVisible()); }},

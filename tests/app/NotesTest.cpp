@@ -35,7 +35,7 @@ struct NotesTest : ::testing::Test {
     QString cache(const QString& name) { return QDir(canvas.Notes().CacheFolder()).filePath(name); }
     // A filled rectangle on the current note, its corner at `at`.
     void mark(QPoint at) {
-        StateOf(canvas).CurrentTool = tlFillRectangle;
+        StateOf(canvas).CurrentTool = TTool::FillRectangle;
         drag(canvas, at, at + QPoint(20, 20), 1);
     }
     bool marked(QPoint at) {
@@ -78,7 +78,7 @@ TEST_F(NotesTest, StartupMakesOnePlainNoteInFreshPrivateFolders) {
     EXPECT_EQ(doc().ObjectList[1].NoteNo, 1);
     EXPECT_EQ(canvas.NoteBitmap().pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::FreePen);
 
     // The folders are private and made anew by the next reset.
     const QString folder = canvas.Notes().WorkFolder();

@@ -80,7 +80,7 @@ TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
               QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 1);
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FreePen);
     EXPECT_EQ(btn("btnFigure")->picture(), LoadPicture("FreePen_Select"));
     EXPECT_EQ(btn("btnFigure")->size(), kButtonSize);
     // Only commands that exist are offered.
@@ -148,7 +148,7 @@ TEST_F(ChromeTest, EveryButtonWindowAndItemIsNamedForScreenReaders) {
 }
 
 TEST_F(ChromeTest, LongPressOpensTheSubMenuAndItsReleaseDoesNothingElse) {
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     TImageButton* figure = btn("btnFigure");
     QTest::mousePress(figure, Qt::LeftButton, {}, QPoint(5, 5));
     now += 299;
@@ -167,23 +167,23 @@ TEST_F(ChromeTest, LongPressOpensTheSubMenuAndItsReleaseDoesNothingElse) {
     EXPECT_EQ(menu->item(8)->accessibleName(), "Pen");
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::Select);
 
     click(menu->item(menu->rowOf(7))); // "Circle"
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFillEllipse);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FillEllipse);
     EXPECT_EQ(btn("btnFigureLR")->tag(), 7);
 }
 
 TEST_F(ChromeTest, ShortClickRepeatsTheRememberedChoiceOnce) {
     tools().SelectFigure(4);
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     TImageButton* figure = btn("btnFigure");
     QTest::mousePress(figure, Qt::LeftButton, {}, QPoint(5, 5));
     now += 299;
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlRectangle);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::Rectangle);
     EXPECT_FALSE(chrome()->frmMenu->isVisible());
     EXPECT_FALSE(chrome()->LongPressTimer->isActive());
 
@@ -292,7 +292,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
 }
 
 TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     click(btn("btnWidth"));
     TfrmPenWidth* w = chrome()->frmPenWidth;
     ASSERT_TRUE(w->isVisible());
@@ -303,7 +303,7 @@ TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
     EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
     EXPECT_EQ(btn("btnWidthLR")->picture(), LoadPicture("p7_up"));
     QTest::mouseRelease(w->tbWidth, Qt::LeftButton);
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen); // back to the figure to draw with it
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FreePen); // back to the figure to draw with it
     w->close();
     EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
     EXPECT_EQ(SettingsOf(*canvas).PenWidth, 7);

@@ -26,7 +26,7 @@ struct ToolStateTest : ::testing::Test {
 };
 
 TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
-    EXPECT_EQ(state.CurrentTool, tlFreePen);
+    EXPECT_EQ(state.CurrentTool, TTool::FreePen);
     EXPECT_EQ(state.PenWidth, 1);
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(state.PenColor, 0x000000u);
@@ -60,7 +60,7 @@ TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
 // Which picture each selector leaves on the group buttons and the floating centre.
 TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
     struct TCase {
-        int Tool;
+        TTool Tool;
         const char* Figure;
         const char* Eraser;
         const char* Select;
@@ -68,21 +68,25 @@ TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
         const char* Centre;
         int Sector;
     } cases[] = {
-        {tlLine, "Line_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_line", secFigure},
-        {tlEArrow, "EARROW_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_Earrow", secFigure},
-        {tlSelect, "FreePen", "ERASERSEL", "Select_Select", "ZoomIn", "f_s_m_select_mode", secMode},
-        {tlMoveAll, "FreePen", "ERASERSEL", "MoveAll_Select", "ZoomIn", "f_s_m_MoveAll", secMode},
-        {tlEraserSel, "FreePen", "ERASERSEL_Select", "Select", "ZoomIn", "f_s_m_eraser_select",
+        {TTool::Line, "Line_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_line", secFigure},
+        {TTool::EArrow, "EARROW_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_Earrow",
+         secFigure},
+        {TTool::Select, "FreePen", "ERASERSEL", "Select_Select", "ZoomIn", "f_s_m_select_mode",
+         secMode},
+        {TTool::MoveAll, "FreePen", "ERASERSEL", "MoveAll_Select", "ZoomIn", "f_s_m_MoveAll",
+         secMode},
+        {TTool::EraserSel, "FreePen", "ERASERSEL_Select", "Select", "ZoomIn", "f_s_m_eraser_select",
          secEraser},
-        {tlEraserFreeSel, "FreePen", "ERASERFREESEL_Select", "Select", "ZoomIn", "f_s_m_eraserarea",
-         secEraser},
-        {tlZoomRect, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
+        {TTool::EraserFreeSel, "FreePen", "ERASERFREESEL_Select", "Select", "ZoomIn",
+         "f_s_m_eraserarea", secEraser},
+        {TTool::ZoomRect, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
          secZoom},
         // Transient tools change nothing but the tool: the last marks stay.
-        {tlZoomIn, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect", secZoom},
+        {TTool::ZoomIn, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
+         secZoom},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Tool);
+        SCOPED_TRACE(int(c.Tool));
         tools.SelectTool(c.Tool);
         EXPECT_EQ(state.CurrentTool, c.Tool);
         for (const char* bar : {"", "LR"}) {
@@ -96,9 +100,9 @@ TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
         EXPECT_EQ(tools.Sector(), c.Sector);
     }
     // The floating sub-palettes mark the current tool only.
-    tools.SelectTool(tlEraserSel);
+    tools.SelectTool(TTool::EraserSel);
     EXPECT_EQ(shown("TfrmFloatEraser.btnEraserSel"), "f_s_eraserselect_select");
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     EXPECT_EQ(shown("TfrmFloatEraser.btnEraserSel"), "f_s_eraserselect");
     EXPECT_EQ(shown("TfrmFloatFigure.btnLine"), "f_s_line_select");
     EXPECT_EQ(shown("TfrmFloatFigure.btnFreePen"), "f_s_pen");
@@ -161,9 +165,9 @@ TEST_F(ToolStateTest, PenColorsByValue) {
 
 TEST_F(ToolStateTest, PickingAColourReturnsToTheRememberedFigure) {
     tools.SelectFigure(6);
-    tools.SelectTool(tlSelect);
+    tools.SelectTool(TTool::Select);
     tools.SelectPenColor(0x0000FF);
-    EXPECT_EQ(state.CurrentTool, tlEllipse);
+    EXPECT_EQ(state.CurrentTool, TTool::Ellipse);
 }
 
 TEST_F(ToolStateTest, AutomaticColourIsOfferedOnlyOffVista) {
@@ -187,40 +191,40 @@ TEST_F(ToolStateTest, FigureChoiceIsRememberedByBothBarsAndRepeatedByAShortClick
     EXPECT_EQ(tag("btnFigure"), 5);
     EXPECT_EQ(tag("btnFigureLR"), 5);
     EXPECT_EQ(hint("btnFigure"), "Rectangle");
-    tools.SelectTool(tlSelect);
+    tools.SelectTool(TTool::Select);
     EXPECT_EQ(shown("btnFigure"), "FILLRECTANGLE");
     tools.ShortClick(QStringLiteral("btnFigureLR"));
-    EXPECT_EQ(state.CurrentTool, tlFillRectangle);
+    EXPECT_EQ(state.CurrentTool, TTool::FillRectangle);
 }
 
 TEST_F(ToolStateTest, ReselectFigureReadsTheFigureButtonOfTheCurrentPosition) {
     tools.SelectFigure(4);
     // The floating palette keeps its own remembered figure (1 at start).
     tools.SetToolbarPosition(5);
-    EXPECT_EQ(state.CurrentTool, tlFreePen);
+    EXPECT_EQ(state.CurrentTool, TTool::FreePen);
     tools.SetToolbarPosition(3);
-    EXPECT_EQ(state.CurrentTool, tlRectangle);
+    EXPECT_EQ(state.CurrentTool, TTool::Rectangle);
 }
 
 struct TEraseAllCase {
-    int ToolBefore;
+    TTool ToolBefore;
     bool Confirmed;
-    int ToolAfter;
+    TTool ToolAfter;
 };
 
 TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
     const TEraseAllCase cases[] = {
-        {tlLine, true, tlLine},
-        {tlZoomRect, true, tlFreePen}, // only drawing tools come back
-        {tlSelect, true, tlFreePen},
-        {tlZoomRect, false, tlZoomRect}, // answered No: nothing changes
-        {tlEraserFreeSel, false, tlEraserFreeSel},
+        {TTool::Line, true, TTool::Line},
+        {TTool::ZoomRect, true, TTool::FreePen}, // only drawing tools come back
+        {TTool::Select, true, TTool::FreePen},
+        {TTool::ZoomRect, false, TTool::ZoomRect}, // answered No: nothing changes
+        {TTool::EraserFreeSel, false, TTool::EraserFreeSel},
     };
     for (const TEraseAllCase& c : cases) {
-        SCOPED_TRACE(c.ToolBefore * 10 + c.Confirmed);
+        SCOPED_TRACE(int(c.ToolBefore) * 10 + c.Confirmed);
         tools.SelectEraser(3);
         tools.SelectTool(c.ToolBefore);
-        int toolDuring = 0;
+        TTool toolDuring = TTool::FreePen;
         QString eraserDuring;
         tools.setEraseAllHandler([&] {
             toolDuring = state.CurrentTool;
@@ -228,7 +232,7 @@ TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
             return c.Confirmed;
         });
         tools.SelectEraser(1);
-        EXPECT_EQ(toolDuring, tlEraserAll);
+        EXPECT_EQ(toolDuring, TTool::EraserAll);
         EXPECT_EQ(eraserDuring, "ERASERALL_Select");
         EXPECT_EQ(state.CurrentTool, c.ToolAfter);
         // A confirmed erase-all is remembered; one answered No leaves the region eraser.
@@ -237,22 +241,22 @@ TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
     }
     // Without an erase-all handler nothing is erased and nothing changes.
     tools.setEraseAllHandler({});
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     tools.SelectEraser(1);
-    EXPECT_EQ(state.CurrentTool, tlLine);
+    EXPECT_EQ(state.CurrentTool, TTool::Line);
 }
 
 TEST_F(ToolStateTest, SelectModeFallsBackToSelectionOnANoteThatCannotMove) {
     tools.ApplyNoteButtons(1, 2, false);
     tools.SetSelectMode(2);
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     EXPECT_EQ(tag("btnSelect"), 1);
     EXPECT_EQ(shown("btnSelectLR"), "Select_Select");
     EXPECT_EQ(hint("btnSelect"), "Select object");
 
     tools.ApplyNoteButtons(2, 2, true);
     tools.SetSelectMode(2);
-    EXPECT_EQ(state.CurrentTool, tlMoveAll);
+    EXPECT_EQ(state.CurrentTool, TTool::MoveAll);
     EXPECT_EQ(tag("btnSelectLR"), 2);
     EXPECT_EQ(shown("btnSelect"), "MoveAll_Select");
     EXPECT_EQ(hint("btnSelect"), "Extended Note");
@@ -260,7 +264,7 @@ TEST_F(ToolStateTest, SelectModeFallsBackToSelectionOnANoteThatCannotMove) {
 
     // Paging to a note that cannot move takes move-all away.
     tools.ApplyNoteButtons(1, 2, false);
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     EXPECT_EQ(tag("btnSelect"), 1);
     EXPECT_FALSE(tools.Button("TfrmFloatPen.btnMoveAll").Enabled);
     EXPECT_EQ(hint("TfrmFloatPen.btnMoveAll"), "Unable to expand note");
@@ -355,7 +359,7 @@ TEST_F(ToolStateTest, HintsFollowTagsAndAnUnknownTagLeavesTheHint) {
     EXPECT_EQ(hint("btnZoomLR"), "Magnifying selected region");
     tools.SetZoomTag(0);
     EXPECT_EQ(hint("btnZoom"), "Magnifying selected region");
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     EXPECT_EQ(shown("btnZoom"), "Zoomin"); // any other choice
     EXPECT_EQ(hint("btnPenWidthUp"), "Pen thickness selection");
     EXPECT_EQ(hint("btnWidth"), "Pen thickness");
@@ -372,21 +376,21 @@ TEST_F(ToolStateTest, ShortClicks) {
     EXPECT_EQ(zoom.takeFirst().at(0).toInt(), 1);
     tools.SetZoomTag(3);
     tools.ShortClick(QStringLiteral("btnZoomLR"));
-    EXPECT_EQ(state.CurrentTool, tlZoomRect);
+    EXPECT_EQ(state.CurrentTool, TTool::ZoomRect);
     EXPECT_EQ(zoom.count(), 0);
 
     tools.ShortClick(QStringLiteral("btnPaper"));
     ASSERT_EQ(newNote.count(), 1);
     EXPECT_EQ(newNote.takeFirst().at(0).toInt(), 1);
 
-    const int before = state.CurrentTool;
+    const TTool before = state.CurrentTool;
     tools.ShortClick(QStringLiteral("btnColor")); // shows the colour only
     EXPECT_EQ(state.CurrentTool, before);
 
     tools.ShortClick(QStringLiteral("btnSelect"));
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     tools.ShortClick(QStringLiteral("btnEraser"));
-    EXPECT_EQ(state.CurrentTool, tlEraserSel);
+    EXPECT_EQ(state.CurrentTool, TTool::EraserSel);
     tools.ShortClick(QStringLiteral("btnSwapModeLR"));
     EXPECT_EQ(swap.count(), 1);
 }

@@ -46,7 +46,7 @@ struct TCommandLog {
         QObject::connect(m, &TfrmFloatMain::selectEraserRequested,
                          [this](int c) { add(QStringLiteral("SelectEraser(%1)").arg(c)); });
         QObject::connect(m, &TfrmFloatMain::selectToolRequested,
-                         [this](int t) { add(QStringLiteral("SelectTool(%1)").arg(t)); });
+                         [this](TTool t) { add(QStringLiteral("SelectTool(%1)").arg(int(t))); });
         QObject::connect(m, &TfrmFloatMain::previousNoteRequested, [this] { add("PreviousNote"); });
         QObject::connect(m, &TfrmFloatMain::nextNoteRequested, [this] { add("NextNote"); });
         QObject::connect(m, &TfrmFloatMain::menuItemTriggered,
@@ -276,7 +276,7 @@ TEST_F(FloatPalette, AFigureChosenInThePaletteComesBackAfterZoomingOut) {
     QObject::connect(p.Main.get(), &TfrmFloatMain::selectFigureRequested,
                      [&](int c) { tools.SelectFigure(c); });
     QObject::connect(p.Main.get(), &TfrmFloatMain::selectToolRequested,
-                     [&](int t) { tools.CurrentTool = t; });
+                     [&](TTool t) { tools.CurrentTool = int(t); });
     QObject::connect(p.Zoom.get(), &TfrmFloatZoom::zoomRequested, [&](int code) {
         if (code == 3) tools.CurrentTool = 16;
     });
@@ -400,12 +400,15 @@ TEST_F(FloatPalette, LongPressOnTheCentreOpensTheMenuAndADragMovesThePalettes) {
 
 TEST_F(FloatPalette, PointerOverTheCanvasClosesTheSubPalettesAndShowsTheToolsSector) {
     struct TCase {
-        int Tool;
+        TTool Tool;
         TSector Sector;
-    } cases[] = {{2, secFigure},  {10, secFigure}, {11, secMode}, {27, secMode}, {12, secEraser},
-                 {14, secEraser}, {15, secZoom},   {18, secZoom}, {1, secNone}};
+    } cases[] = {{TTool::FreePen, secFigure},   {TTool::EArrow, secFigure},
+                 {TTool::Select, secMode},      {TTool::MoveAll, secMode},
+                 {TTool::EraserAll, secEraser}, {TTool::EraserFreeSel, secEraser},
+                 {TTool::ZoomFixed, secZoom},   {TTool::ZoomOut, secZoom},
+                 {TTool::Image, secNone}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Tool);
+        SCOPED_TRACE(int(c.Tool));
         p.Figure->show();
         p.Color->show();
         p.Main->CanvasPointerMoved(c.Tool);
@@ -533,7 +536,7 @@ TEST_F(FloatPalette, PictureStateTheSelectorsDrive) {
     p.Pen->SetMoveAllAvailable(true);
     EXPECT_EQ(p.Pen->btnMoveAll->hint(), LangText("Hint", 960));
 
-    p.Eraser->MarkEraser(13);
+    p.Eraser->MarkEraser(TTool::EraserSel);
     EXPECT_TRUE(p.Eraser->IsMarked("btnEraserSel"));
     p.Eraser->ResetPictures();
     EXPECT_FALSE(p.Eraser->IsMarked("btnEraserSel"));
