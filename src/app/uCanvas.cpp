@@ -488,7 +488,7 @@ TAppendContext TfrmCanvas::AppendContext() const {
     const QPoint scroll = m_zoomView->ScrollPosition();
     ctx.ScrollX = scroll.x();
     ctx.ScrollY = scroll.y();
-    ctx.Recording = m_state.RecordState == 4;
+    ctx.Recording = m_state.RecordState == TRecordState::Recording;
     return ctx;
 }
 
@@ -583,7 +583,7 @@ void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
 // The one rule of the modified mark: a change of the teacher's marks the document and enables
 // "_Save", except while a lecture is recorded (the lecture is saved as contents).
 void TfrmCanvas::MarkModified() {
-    if (m_state.RecordState == 4) return;
+    if (m_state.RecordState == TRecordState::Recording) return;
     m_state.ModifiedFlag = true;
     setSaveEnabled(true);
 }

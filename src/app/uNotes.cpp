@@ -185,7 +185,7 @@ QImage TNotes::renderNote(int n, QSize fallbackSize) const {
 TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
                                   const TAppendContext& ctx) {
     TCanvasUpdate upd;
-    m_state.CanvasMode = 3;
+    m_state.CanvasMode = TCanvasMode::Whiteboard;
     m_doc.ClearAll();
     m_state.CurrentNote = 0;
 
@@ -232,7 +232,7 @@ TCanvasUpdate TNotes::newPresentation() {
 }
 
 TCanvasUpdate TNotes::OpenedDocument(const QString& projectName) {
-    m_state.CanvasMode = 3;
+    m_state.CanvasMode = TCanvasMode::Whiteboard;
     m_state.CurrentNote = 0;
     TCanvasUpdate upd = newPresentation();
     m_state.HasFileName = true;
@@ -393,7 +393,8 @@ void TNotes::appendNoteShown(int n, const TAppendContext& ctx) {
 }
 
 TCanvasUpdate TNotes::pageTo(int n, const TAppendContext& ctx) {
-    if (m_state.CanvasMode != 3 || n < 1 || n > m_doc.NoteCount() || n == m_state.CurrentNote)
+    if (m_state.CanvasMode != TCanvasMode::Whiteboard || n < 1 || n > m_doc.NoteCount() ||
+        n == m_state.CurrentNote)
         return {};
     if (LeaveZoom) LeaveZoom();
     SaveNoteToCache(m_state.CurrentNote);

@@ -146,11 +146,12 @@ void TfrmFloatMain::SetPresentationToolShown(bool shown) {
     SetMenuItemEnabled(QStringLiteral("mnuWarpScreen"), !shown);
 }
 
-void TfrmFloatMain::ApplyRecordState(int state) {
+void TfrmFloatMain::ApplyRecordState(TRecordState state) {
     for (const char* name : kLectureLockedItems)
-        SetMenuItemEnabled(QString::fromLatin1(name), state != 4);
+        SetMenuItemEnabled(QString::fromLatin1(name), state != TRecordState::Recording);
     if (m_subs.Rec) m_subs.Rec->SetRecordState(state);
-    if (m_subs.Pen) m_subs.Pen->btnSwapModeInteligent->setVisible(state != 6);
+    if (m_subs.Pen)
+        m_subs.Pen->btnSwapModeInteligent->setVisible(state != TRecordState::ScreenRecording);
 }
 
 std::array<TFloatWindow*, 7> TfrmFloatMain::subWindows() const {

@@ -106,7 +106,7 @@ public:
     // The palette's share of a recording state change: the menu items New ... Configuration
     // (off while a lecture is recorded, 4), the record palette's buttons, and the intelligent
     // window mode (hidden while the screen is recorded, 6).
-    void ApplyRecordState(int state);
+    void ApplyRecordState(TRecordState state);
 
     // The long-press timer fired: the palette menu opens at the pointer.
     void tmrBtnTimer();

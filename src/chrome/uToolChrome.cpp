@@ -304,7 +304,7 @@ void TToolChrome::setMenuItemBlocked(const QString& item, bool blocked) {
 }
 
 void TToolChrome::updateMenus() {
-    const bool locked = m_tools.State.RecordState == rsRecording;
+    const bool locked = m_tools.State.RecordState == TRecordState::Recording;
     const int pos = m_tools.ToolbarPosition();
     const struct {
         const char* Item;
@@ -483,7 +483,7 @@ void TToolChrome::OpenSubMenu(int kind) {
     if (kind < smNote || kind > smWindowMode) return;
     TSubMenuContext context;
     context.AutoColorOffered = m_tools.AutoColorOffered();
-    context.ScreenRecording = m_tools.State.RecordState == rsScreenRecording;
+    context.ScreenRecording = m_tools.State.RecordState == TRecordState::ScreenRecording;
     context.NoteCanMove = m_tools.NoteCanMove();
     frmPenWidth->close();
     frmMenu->ShowSubMenu(kind, SubMenuEntries(kind, context), pos == 1);

@@ -592,10 +592,11 @@ void TToolState::SetWindowModeKind(int kind) {
     emit canvasModeSwapRequested();
 }
 
-void TToolState::SetRecordState(int state) {
+void TToolState::SetRecordState(TRecordState state) {
     if (state == State.RecordState) return;
     State.RecordState = state;
-    const bool recording = state == rsRecording || state == rsScreenRecording;
+    const bool recording =
+        state == TRecordState::Recording || state == TRecordState::ScreenRecording;
     for (const QString& n : {QStringLiteral("btnRec"), QStringLiteral("btnRecLR")})
         setGray(n, recording);
     for (const QString& n : {QStringLiteral("btnStop"), QStringLiteral("btnStopLR")})
@@ -603,8 +604,9 @@ void TToolState::SetRecordState(int state) {
     setEnabled(floating("TfrmFloatRec", "btnRec"), !recording);
     setEnabled(floating("TfrmFloatRec", "btnStop"), recording);
     // The screen recorder films the desktop overlay: only the plain window mode goes with it.
-    setVisible(floating("TfrmFloatPen", "btnSwapModeInteligent"), state != rsScreenRecording);
-    if (state == rsScreenRecording) {
+    setVisible(floating("TfrmFloatPen", "btnSwapModeInteligent"),
+               state != TRecordState::ScreenRecording);
+    if (state == TRecordState::ScreenRecording) {
         setImagesBoth(kSwapMode, family("WinMode"));
         setTagBoth(kSwapMode, 1);
         UpdateToolHints();
@@ -723,7 +725,7 @@ void TToolState::LoadZoomInPictures() {
 
 void TToolState::StartUp(int toolPos, int penColorIndex) {
     UpdateToolHints(); // the language is chosen by now
-    SetRecordState(rsIdle);
+    SetRecordState(TRecordState::Idle);
     // Nothing is placed yet, whatever position the state holds before the start (its default
     // is the floating one): the position read is always applied.
     m_position = 0;
@@ -811,7 +813,7 @@ void TToolState::SubMenuChoice(int kind, int choice) {
         SetSelectMode(choice);
         break;
     case 7:
-        if (choice == 1 || (choice == 2 && State.RecordState != rsScreenRecording))
+        if (choice == 1 || (choice == 2 && State.RecordState != TRecordState::ScreenRecording))
             SetWindowModeKind(choice);
         break;
     default:

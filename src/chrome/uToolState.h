@@ -42,13 +42,6 @@ struct TButtonState {
     bool operator==(const TButtonState&) const = default;
 };
 
-// Record states.
-enum TRecordState : int {
-    rsRecording = 4,       // voice or camera
-    rsScreenRecording = 6, // the screen recorder
-    rsIdle = 10,
-};
-
 // The docked buttons in order along the bar; the vertical bar's twins add "LR".
 const QStringList& DockedButtonNames();
 // "btnFigureLR" -> "btnFigure"; other names unchanged.
@@ -134,7 +127,7 @@ public:
     // The main menu's position items: the move, the note buttons re-applied, pictures reloaded.
     void PositionMenuClick(int pos);
     void SetWindowModeKind(int kind); // 1 window mode, 2 intelligent window mode
-    void SetRecordState(int state);
+    void SetRecordState(TRecordState state);
     void SetButtonImages(const QString& button, const QString& shown, const QString& over,
                          const QString& up, const QString& disabled, const QString& down);
     void UpdateToolHints();
@@ -171,7 +164,7 @@ signals:
     // The bars follow; the canvas stores ToolPos, repaints the whole note and re-creates the
     // note's drawing surface.
     void toolbarPositionChanged(int pos);
-    void recordStateChanged(int state);
+    void recordStateChanged(TRecordState state);
     void selectionCleared();
     void repaintRequested(bool wholeNote); // false: the visible area
 

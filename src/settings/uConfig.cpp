@@ -511,8 +511,8 @@ void TfrmConfig::fill() {
     lblNoAudio->setVisible(!audio);
 
     edtRecFolder->setText(s.RecordFolder);
-    edtRecFolder->setEnabled(m_env.RecordState != 6);
-    btnRecFolder->setEnabled(m_env.RecordState != 6);
+    edtRecFolder->setEnabled(m_env.RecordState != TRecordState::ScreenRecording);
+    btnRecFolder->setEnabled(m_env.RecordState != TRecordState::ScreenRecording);
     chkRecord->setChecked(s.Nameing);
     chkConfirmRec->setChecked(s.ConfirmRecord);
 

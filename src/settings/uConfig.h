@@ -4,6 +4,7 @@
 // and what the canvas must redo afterwards.
 #pragma once
 
+#include "uCanvasState.h"
 #include "uConfigRules.h"
 #include "uSettings.h"
 
@@ -38,7 +39,8 @@ struct TConfigEnvironment {
     // The folder holding "Video Profiles" and "Audio Profiles" (the program's data folder).
     QString ProfilesFolder;
     int MonitorCount = 1;
-    int RecordState = 0;     // 6 while the screen is recorded: the recording folder is locked
+    // While the screen is recorded the recording folder is locked.
+    TRecordState RecordState = TRecordState::None;
     int ToolbarPosition = 5; // the position in use
     QSize CanvasSize{1920, 1080};
     QString Version; // the program's version; the application's when empty

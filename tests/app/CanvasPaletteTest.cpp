@@ -492,16 +492,16 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     EXPECT_TRUE(chrome()->mnuSpotlight->isEnabled());
 
     // A lecture being recorded locks the same items; the record palette follows.
-    tools().SetRecordState(rsRecording);
+    tools().SetRecordState(TRecordState::Recording);
     for (const char* name : {"mnuSave", "mnuConfig", "mnuTools", "mnuPosition"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     EXPECT_TRUE(item("mnuClose")->isEnabled());
     EXPECT_FALSE(p().Rec->btnRec->isEnabled());
     EXPECT_TRUE(p().Rec->btnStop->isEnabled());
-    tools().SetRecordState(rsScreenRecording);
+    tools().SetRecordState(TRecordState::ScreenRecording);
     EXPECT_FALSE(p().Pen->btnSwapModeInteligent->isVisibleTo(p().Pen.get()));
     EXPECT_TRUE(item("mnuConfig")->isEnabled());
-    tools().SetRecordState(rsIdle);
+    tools().SetRecordState(TRecordState::Idle);
     EXPECT_TRUE(p().Pen->btnSwapModeInteligent->isVisibleTo(p().Pen.get()));
     EXPECT_TRUE(p().Rec->btnRec->isEnabled());
 

@@ -119,7 +119,7 @@ TEST_F(CanvasSelectTest, SelectedLineIsFramedOnTheScreenOnlyAndMovesRecorded) {
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(200, 95)));
 
     // While a lecture is recorded, a drag of more than 10 px moves it and is logged as code 19.
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 7.5;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     drag(canvas, {200, 100}, {230, 140});
@@ -244,7 +244,7 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     // The click eraser, while recording: one kind-24 event naming the stroke, logged.
     tools().SelectEraser(2);
     ASSERT_EQ(StateOf(canvas).CurrentTool, TTool::EraserSel);
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     press(canvas, {250, 305});
     release(canvas, {250, 305});
@@ -257,7 +257,7 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     ASSERT_EQ(doc().RecDetailList.size(), details + 1);
     EXPECT_EQ(doc().RecDetailList.back().Action, actErased);
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(250, 300)));
-    StateOf(canvas).RecordState = 0;
+    StateOf(canvas).RecordState = TRecordState::Idle;
 
     // The area eraser: an area inside the unfilled rectangle erases it; the stroke it does not
     // reach stays.
@@ -455,7 +455,7 @@ TEST_F(CanvasSelectTest, NavigatorPressMovesTheRectangleAndItsDragScrollsLogged)
     QScrollBar* v = canvas.ScrollBox()->verticalScrollBar();
     ASSERT_EQ(h->value(), 0);
 
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     const int scrolls = countKind(doc(), kindScroll);
     const QPoint middle(navi->PictureSize().width() / 2, navi->PictureSize().height() / 2);
     navi->imgNavigatorMouseDown(Qt::LeftButton, middle);

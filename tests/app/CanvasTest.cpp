@@ -172,7 +172,7 @@ TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(canvas.Document().ObjectList.size(), before); // not recording
 
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).CurrentNote = 1;
     StateOf(canvas).LectureClock = 12.5;
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -366,8 +366,8 @@ TEST_F(CanvasTest, ANewNoteIsAChangeTheCloseQuestionKnowsAbout) {
 
     // While a lecture is recorded the document is not marked.
     StateOf(canvas).ModifiedFlag = false;
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     ASSERT_TRUE(canvas.AddNote(1));
     EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
-    StateOf(canvas).RecordState = 0;
+    StateOf(canvas).RecordState = TRecordState::Idle;
 }

@@ -302,7 +302,7 @@ TEST_F(GesturesTest, TransparentStrokeShowsAtHalfAlphaAndLandsOnTheNoteAsOnePath
 }
 
 TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 2.5;
     StateOf(canvas).ModifiedFlag = false;
     TDocument& d = doc();

@@ -175,7 +175,7 @@ TEST_F(NotesTest, WhileRecordingANewNoteGoesToTheEndAndIsLoggedOnce) {
     canvas.PreviousNote();
     canvas.PreviousNote();
     ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 7.0;
     const QStringList before = doc().NoteFiles;
 
@@ -211,7 +211,7 @@ TEST_F(NotesTest, PagingStopsAtTheEndsAndLogsEachNoteShown) {
     EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     EXPECT_EQ(doc().ObjectList.size(), count + 1);
 
-    StateOf(canvas).CanvasMode = 1; // the desktop overlay: no paging
+    StateOf(canvas).CanvasMode = TCanvasMode::Overlay; // the desktop overlay: no paging
     canvas.NextNote();
     EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
 }

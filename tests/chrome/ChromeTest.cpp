@@ -273,7 +273,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
     click(btn("btnStop")); // greyed while idle
     EXPECT_EQ(stop.count(), 0);
 
-    tools().SetRecordState(rsRecording);
+    tools().SetRecordState(TRecordState::Recording);
     for (const QString& item : kLockedItems)
         EXPECT_FALSE(chrome()->menuItem(item)->isEnabled()) << item.toStdString();
     EXPECT_TRUE(chrome()->mnuClose->isEnabled());
@@ -283,7 +283,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
     EXPECT_EQ(record.count(), 0);
     EXPECT_EQ(stop.count(), 1);
 
-    tools().SetRecordState(rsIdle);
+    tools().SetRecordState(TRecordState::Idle);
     EXPECT_TRUE(chrome()->mnuPosition->menuAction()->isEnabled());
     EXPECT_TRUE(chrome()->mnuLeft->isEnabled());
     // An un-greyed button shows its up picture, not the grey one.

@@ -30,7 +30,7 @@ TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
     EXPECT_EQ(state.PenWidth, 1);
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(state.PenColor, 0x000000u);
-    EXPECT_EQ(state.RecordState, rsIdle);
+    EXPECT_EQ(state.RecordState, TRecordState::Idle);
     EXPECT_EQ(tools.ToolbarPosition(), 1);
     for (const char* bar : {"", "LR"}) {
         const QString s = QLatin1String(bar);
@@ -314,16 +314,16 @@ TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
 
 TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     QSignalSpy changed(&tools, &TToolState::recordStateChanged);
-    tools.SetRecordState(rsRecording);
+    tools.SetRecordState(TRecordState::Recording);
     EXPECT_TRUE(tools.Button("btnRecLR").Gray);
     EXPECT_FALSE(tools.Button("btnStop").Gray);
     EXPECT_FALSE(tools.Button("TfrmFloatRec.btnRec").Enabled);
     EXPECT_TRUE(tools.Button("TfrmFloatRec.btnStop").Enabled);
-    tools.SetRecordState(rsRecording);
+    tools.SetRecordState(TRecordState::Recording);
     EXPECT_EQ(changed.count(), 1);
 
     tools.SetWindowModeKind(2);
-    tools.SetRecordState(rsScreenRecording);
+    tools.SetRecordState(TRecordState::ScreenRecording);
     EXPECT_EQ(tag("btnSwapMode"), 1);
     EXPECT_EQ(shown("btnSwapModeLR"), "WinMode");
     EXPECT_FALSE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);
@@ -331,7 +331,7 @@ TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     tools.SubMenuChoice(smWindowMode, 2);
     EXPECT_EQ(tag("btnSwapMode"), 1);
 
-    tools.SetRecordState(rsIdle);
+    tools.SetRecordState(TRecordState::Idle);
     EXPECT_FALSE(tools.Button("btnRec").Gray);
     EXPECT_TRUE(tools.Button("btnStopLR").Gray);
     EXPECT_TRUE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);

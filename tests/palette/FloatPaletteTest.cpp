@@ -487,7 +487,7 @@ TEST_F(FloatPalette, TheMenuHasTheCanvasMenuItemsAndTheirRules) {
 
     // A lecture locks everything but Close; a screen recording hides the intelligent window
     // mode and leaves the menu alone.
-    m.ApplyRecordState(4);
+    m.ApplyRecordState(TRecordState::Recording);
     for (const char* n : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
                           "mnuPrintNote", "mnuTools", "mnuPosition", "mnuConfig"})
         EXPECT_FALSE(m.MenuItem(n)->isEnabled()) << n;
@@ -496,14 +496,14 @@ TEST_F(FloatPalette, TheMenuHasTheCanvasMenuItemsAndTheirRules) {
     EXPECT_TRUE(p.Rec->btnStop->isEnabled());
     clickButton("TfrmFloatRec", "btnStop");
     EXPECT_FALSE(p.Rec->isVisible());
-    m.ApplyRecordState(10);
+    m.ApplyRecordState(TRecordState::Idle);
     EXPECT_TRUE(m.MenuItem("mnuConfig")->isEnabled());
     EXPECT_TRUE(p.Rec->btnRec->isEnabled());
     EXPECT_FALSE(p.Rec->btnStop->isEnabled());
-    m.ApplyRecordState(6);
+    m.ApplyRecordState(TRecordState::ScreenRecording);
     EXPECT_TRUE(m.MenuItem("mnuNew")->isEnabled());
     EXPECT_FALSE(p.Pen->btnSwapModeInteligent->isVisible());
-    m.ApplyRecordState(10);
+    m.ApplyRecordState(TRecordState::Idle);
     EXPECT_TRUE(p.Pen->btnSwapModeInteligent->isVisible());
     EXPECT_EQ(log.Items.last(), QString("Stop"));
 

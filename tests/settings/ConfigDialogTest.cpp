@@ -268,7 +268,7 @@ TEST_F(ConfigDialog, DevicesInputsProfilesAndVolumes) {
     EXPECT_EQ(v.InputType, s.InputType); // no input to choose: kept
     EXPECT_EQ(v.AudioProfile, QString("Voice.prx"));
 
-    env.RecordState = 6; // the screen is being recorded
+    env.RecordState = TRecordState::ScreenRecording;
     TfrmConfig recording(s, env);
     EXPECT_FALSE(recording.edtRecFolder->isEnabled());
 }
