@@ -189,10 +189,10 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     m_doc.ClearAll();
     m_state.CurrentNote = 0;
 
-    QString root = TempRoot;
+    QString root = StateRoot;
     if (root.isEmpty()) {
         try {
-            root = PrivateTempRoot();
+            root = PrivateStateRoot();
         } catch (const std::exception& ex) {
             qCWarning(lcNotes) << ex.what();
             throw std::runtime_error(kWorkAreaError);

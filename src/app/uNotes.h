@@ -46,7 +46,7 @@ struct TNoteLook {
     TLogo Logo;
 };
 
-// Folder names inside the private temporary root.
+// Folder names inside the private state folder.
 inline constexpr const char* kWorkFolderName = "$tmp_Tavlo4";
 inline constexpr const char* kCacheFolderName = "$tmp_CacheNote";
 
@@ -54,8 +54,8 @@ class TNotes {
 public:
     TNotes(TDocument& doc, TNoteSurface& surface, TCanvasState& state);
 
-    // Where the work and cache folders are made; PrivateTempRoot() when empty.
-    QString TempRoot;
+    // Where the work and cache folders are made; PrivateStateRoot() when empty.
+    QString StateRoot;
     // The folder of the paper pictures (ProgramDataFolder() + "/Paper").
     QString PaperFolder;
     TNoteLook Look;

@@ -81,10 +81,11 @@ TEST_F(NotesTest, StartupMakesOnePlainNoteInFreshPrivateFolders) {
     EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
     EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
 
-    // The folders are private and made anew by the next reset.
+    // The folders are private, in the state folder, and made anew by the next reset.
     const QString folder = canvas.Notes().WorkFolder();
-    EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    EXPECT_TRUE(folder.endsWith("$tmp_Tavlo4"));
+    EXPECT_EQ(folder, qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo/$tmp_Tavlo4");
+    EXPECT_EQ(canvas.Notes().CacheFolder(),
+              qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo/$tmp_CacheNote");
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     QFile(QDir(folder).filePath("leftover.png")).open(QIODevice::WriteOnly);
     ASSERT_TRUE(canvas.NewDocument());
@@ -329,7 +330,7 @@ TEST_F(NotesTest, AWorkAreaThatCannotBeMadeStopsTheReset) {
     QFile blocker(dir.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    canvas.Notes().TempRoot = blocker.fileName();
+    canvas.Notes().StateRoot = blocker.fileName();
     EXPECT_FALSE(canvas.NewDocument());
     EXPECT_EQ(takeErrors(), QStringList({"Cannot Create Work Area!"}));
 }

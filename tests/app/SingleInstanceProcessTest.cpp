@@ -1,5 +1,5 @@
-// Two and more real Tavlo processes against one another, each test in its own private runtime
-// folder so they never meet a teacher's running instance or each other.
+// Two and more real Tavlo processes against one another, each test in its own private runtime and
+// state folders so they never meet a teacher's running instance or each other.
 #include "TestUtil.h"
 
 #include <QDir>
@@ -27,6 +27,7 @@ struct TTavlo {
 class SingleInstance : public ::testing::Test {
 protected:
     QTemporaryDir runtime; // mkdtemp: private to this user, as the lock and socket need
+    QTemporaryDir state;   // the work and cache folders
     QTemporaryDir work;
     std::list<TTavlo> started;
 
@@ -37,6 +38,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_STATE_HOME", state.path());
         env.insert("QT_LOGGING_RULES", "tavlo.shell.info=true");
         t.Process.setProcessEnvironment(env);
         t.Process.setWorkingDirectory(work.path());

@@ -1,5 +1,5 @@
 // The test programs' own home (TestHome.h): whatever a test reads or writes through the standard
-// locations, and the work folders, stays inside it.
+// locations, and the state and runtime folders, stays inside it.
 #include "uHelpers.h"
 
 #include <QDir>
@@ -27,7 +27,8 @@ TEST(TestHome, EveryFolderATestUsesIsInsideTheProgramsOwnHome) {
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-        PrivateTempRoot(), // the work and cache folders
+        PrivateStateRoot(),
+        PrivateRuntimeRoot(),
     };
     for (const QString& folder : folders)
         EXPECT_TRUE(folder.startsWith(own + "/")) << qPrintable(folder);
