@@ -78,6 +78,10 @@ public:
     // "Cannot Create Cache Area!" when a folder cannot be made.
     TCanvasUpdate NewDocument(const QString& projectName, QSize clientSize,
                               const TAppendContext& ctx);
+    // Removes the work and cache folders, as a normal exit does: the unsaved document goes with
+    // them. Nothing happens when no document made them (a canvas that was never shown). What cannot
+    // be removed is logged.
+    void RemoveFolders();
     // The reset of a named document after a project was opened into the work folder, which
     // now holds that project and is kept: the tools and pen as for a new document, no current
     // note, named `projectName`, unmodified, "_Save" disabled. RebuildCache and GoToNote(1)

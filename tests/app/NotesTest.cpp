@@ -335,6 +335,45 @@ TEST_F(NotesTest, AWorkAreaThatCannotBeMadeStopsTheReset) {
     EXPECT_EQ(takeErrors(), QStringList({"Cannot Create Work Area!"}));
 }
 
+// Closing takes the work and cache folders along: after a lesson the state folder holds nothing
+// but what a crash leaves. A link in a folder's place goes itself, never what it points to, and a
+// canvas that never made a document leaves alone the folders it did not make (a running Tavlo's).
+TEST(Notes, ClosingTheCanvasRemovesTheFoldersItMade) {
+    QTemporaryDir dir;
+    const QString root = qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo";
+    const QString work = root + "/$tmp_Tavlo4", cache = root + "/$tmp_CacheNote";
+    {
+        TfrmCanvas canvas;
+        canvas.SettingsPath = dir.filePath("Config.ini");
+        canvas.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(canvas.AddNote(paperPlain)); // note 1 goes into the cache
+        ASSERT_EQ(canvas.Notes().WorkFolder(), work);
+        ASSERT_FALSE(QDir(cache).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Config.ini"))) << "the later clean-up steps ran";
+
+    ASSERT_TRUE(QDir().mkpath(work));
+    { TfrmCanvas neverShown; }
+    EXPECT_TRUE(QFileInfo::exists(work));
+
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile(dir.filePath("elsewhere/precious")).open(QIODevice::WriteOnly));
+    {
+        TfrmCanvas canvas;
+        canvas.SettingsPath = dir.filePath("Config.ini");
+        canvas.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QDir(work).removeRecursively());
+        ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), work));
+    }
+    EXPECT_FALSE(QFileInfo(work).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("elsewhere/precious")));
+    EXPECT_TRUE(takeErrors().isEmpty());
+}
+
 TEST_F(NotesTest, ALostCachedNoteIsRenderedAgainFromTheDocument) {
     mark({60, 60});
     ASSERT_TRUE(canvas.AddNote(paperPlain));

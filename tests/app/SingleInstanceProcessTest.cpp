@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,6 +33,8 @@ protected:
     std::list<TTavlo> started;
 
     QString socketPath() const { return runtime.filePath("Tavlo 4"); }
+    QString workFolder() const { return state.filePath("tavlo/$tmp_Tavlo4"); }
+    QString cacheFolder() const { return state.filePath("tavlo/$tmp_CacheNote"); }
 
     TTavlo& start(const QStringList& args = {}) {
         TTavlo& t = started.emplace_back();
@@ -97,9 +100,11 @@ TEST_F(SingleInstance, SecondStartHandsItsFileOverAndQuits) {
 TEST_F(SingleInstance, KilledInstanceDoesNotBlockTheNextStart) {
     TTavlo& killed = start();
     ASSERT_TRUE(waitForLog(killed, "first instance"));
+    ASSERT_TRUE(waitUntil([&] { return !QDir(workFolder()).isEmpty(); }));
     killed.Process.kill();
     ASSERT_TRUE(killed.Process.waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(socketPath())); // the socket file stays behind, stale
+    EXPECT_FALSE(QDir(workFolder()).isEmpty()) << "what a crash leaves stays for recovery";
 
     TTavlo& next = start();
     ASSERT_TRUE(waitForLog(next, "first instance"));
@@ -112,9 +117,12 @@ TEST_F(SingleInstance, KilledInstanceDoesNotBlockTheNextStart) {
 TEST_F(SingleInstance, TerminationSignalRunsTheCleanUpAndFreesTheLock) {
     TTavlo& first = start();
     ASSERT_TRUE(waitForLog(first, "first instance"));
+    ASSERT_TRUE(waitUntil([&] { return !QDir(workFolder()).isEmpty(); }));
     first.Process.terminate(); // SIGTERM, as when the session ends
     EXPECT_TRUE(finishesCleanly(first));
     EXPECT_TRUE(first.log().contains("clean-up done")) << first.log().constData();
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_FALSE(QFileInfo::exists(cacheFolder()));
 
     TTavlo& next = start();
     EXPECT_TRUE(waitForLog(next, "first instance"));
