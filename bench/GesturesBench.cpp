@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     // Work folders of this run only; the settings are neither read from nor written to a home.
     auto runtime = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(runtime->path()));
     QApplication app(argc, argv);
     auto canvas = std::make_unique<TfrmCanvas>();
     canvas->SettingsPath = runtime->filePath("Config.ini");

@@ -278,6 +278,8 @@ void TfrmCanvas::PlaceToolbars() {
 void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });
+    // A normal end takes the note bitmaps along; a crash leaves them for recovery.
+    guarded([this] { m_notes.RemoveFolders(); });
     guarded([this] {
         if (m_firstShow) return; // never shown: nothing was read, nothing to write back
         QString error;

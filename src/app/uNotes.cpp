@@ -84,18 +84,34 @@ TNotes::TNotes(TDocument& doc, TNoteSurface& surface, TCanvasState& state)
 
 // ---- folders and names ----
 
-void TNotes::makeFolder(const QString& path, const char* error) const {
+namespace {
+// Removes `path` whatever it is; a link goes itself, never what it points to (a folder of someone
+// else's). True when nothing is left.
+bool removeFolder(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink() || info.isFile())
-        QFile::remove(path); // never follow a link into someone else's folder
+        QFile::remove(path);
     else if (info.isDir())
         QDir(path).removeRecursively();
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+} // namespace
+
+void TNotes::makeFolder(const QString& path, const char* error) const {
     // Leftovers of the previous document would end up in the next project file.
-    if (QFileInfo::exists(path) || !QDir().mkdir(path)) {
+    if (!removeFolder(path) || !QDir().mkdir(path)) {
         qCWarning(lcNotes).noquote() << "cannot make" << path;
         throw std::runtime_error(error);
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TNotes::RemoveFolders() {
+    for (QString* folder : {&m_workFolder, &m_cacheFolder}) {
+        if (folder->isEmpty()) continue;
+        if (!removeFolder(*folder)) qCWarning(lcNotes).noquote() << "cannot remove" << *folder;
+        folder->clear();
+    }
 }
 
 // A time-stamp name that no note uses yet: notes made within the same millisecond (a quick
@@ -189,10 +205,10 @@ TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
     m_doc.ClearAll();
     m_state.CurrentNote = 0;
 
-    QString root = TempRoot;
+    QString root = StateRoot;
     if (root.isEmpty()) {
         try {
-            root = PrivateTempRoot();
+            root = PrivateStateRoot();
         } catch (const std::exception& ex) {
             qCWarning(lcNotes) << ex.what();
             throw std::runtime_error(kWorkAreaError);

@@ -407,7 +407,8 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
     if (!input.isFile()) throw TExportError("it is not a file");
     checkOutputFolder(options.OutFolder);
 
-    QTemporaryDir temp(PrivateTempRoot() + QStringLiteral("/export-XXXXXX"));
+    // A document unpacks to as much as its media (gigabytes), more than a memory disk holds.
+    QTemporaryDir temp(PrivateStateRoot() + QStringLiteral("/export-XXXXXX"));
     if (!temp.isValid())
         throw TExportError(("a work folder cannot be made: " + temp.errorString()).toStdString());
     const QString work = temp.filePath(QStringLiteral("work"));

@@ -20,8 +20,9 @@ using namespace tavlo::test;
 namespace {
 
 struct GesturesTest : ::testing::Test {
+    // Before the canvas: the canvas writes its settings into it as it is destroyed.
+    QTemporaryDir settingsDir;
     TfrmCanvas canvas;
-    QTemporaryDir settingsDir; // the settings written at exit stay with this test
     void SetUp() override {
         canvas.SettingsPath = settingsDir.filePath("Config.ini");
         canvas.show();

@@ -89,8 +89,10 @@ struct TProgressWatch {
 };
 
 struct ProjectTest : ::testing::Test {
+    // Settings, the document folder and the saved files; before the canvas, which writes its
+    // settings into it as it is destroyed.
+    QTemporaryDir dir;
     TfrmCanvas canvas;
-    QTemporaryDir dir; // settings, the document folder and the saved files
     const QDateTime now{QDate(2024, 3, 5), QTime(10, 20, 30, 400)};
 
     void SetUp() override {

@@ -32,24 +32,24 @@ namespace {
 
 constexpr int kLogoPos = 3, kLogoTrans = 128;
 
-// A private temporary root of the test's own (the programs take $XDG_RUNTIME_DIR when it is a
-// private folder), so that tests running at the same time do not see each other's work folders.
+// A private state folder of the test's own (export unpacks the document into it), so that tests
+// running at the same time do not see each other's work folders.
 class TPrivateRoot {
 public:
-    TPrivateRoot() : m_previous(qgetenv("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    TPrivateRoot() : m_previous(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
     }
     ~TPrivateRoot() {
         if (m_previous.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_STATE_HOME");
         else
-            qputenv("XDG_RUNTIME_DIR", m_previous);
+            qputenv("XDG_STATE_HOME", m_previous);
     }
     TPrivateRoot(const TPrivateRoot&) = delete;
     TPrivateRoot& operator=(const TPrivateRoot&) = delete;
 
 private:
-    QTemporaryDir m_dir; // made with mode 0700
+    QTemporaryDir m_dir;
     QByteArray m_previous;
 };
 
@@ -460,7 +460,7 @@ TEST(ToolExport, AStoppedExportLeavesNothingBehind) {
     SaveArchive(file, TArchiveMode::Project, big.Doc, big.State, big.Save);
     const QString out = big.Path(QStringLiteral("out"));
     const auto exportFolders = [] {
-        return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
+        return QDir(PrivateStateRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
     };
     QProcess proc;
     proc.start(QStringLiteral(TAVLO_BIN_DIR "/TavloTool"),
@@ -572,7 +572,7 @@ TEST(ToolExport, DamagedDocumentsAreRefusedWithNothingWritten) {
          "read"},
     };
     const auto exportFolders = [] {
-        return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
+        return QDir(PrivateStateRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
