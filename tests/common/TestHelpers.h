@@ -2,7 +2,10 @@
 // apart. The widget helpers exist only in programs that link Qt Widgets.
 #pragma once
 
+#include "ZipBuilder.h"
+
 #include "uDocument.h"
+#include "uZipArchive.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #ifdef QT_WIDGETS_LIB
@@ -52,6 +57,28 @@ inline TObjectList asReadBack(const TObjectList& list) {
 
 inline std::vector<TPoints> pointsOf(const TPointList& list) {
     return {list.begin(), list.end()};
+}
+
+// The members of a saved archive with their bytes, in archive order, ready to be packed again
+// by the ZIP builder (deflated, or with another `method`) after a test has changed them.
+inline std::vector<TZipEntrySpec> ArchiveEntries(const QString& archive, uint16_t method = 8) {
+    TZipReader reader(archive);
+    std::vector<TZipEntrySpec> entries;
+    for (const TZipMember& m : reader.Members()) {
+        const TByteStream b = reader.ReadAll(m);
+        entries.emplace_back(m.Name.toStdString(), std::string(b.begin(), b.end()), method);
+    }
+    return entries;
+}
+
+inline QByteArray ZipBytes(const std::vector<TZipEntrySpec>& entries) {
+    const std::vector<uint8_t> bytes = BuildZip(entries);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+inline void WriteZip(const QString& path, const std::vector<TZipEntrySpec>& entries) {
+    WriteFile(path, ZipBytes(entries));
 }
 
 #ifdef QT_WIDGETS_LIB
