@@ -2,6 +2,7 @@
 // document is given up, and a contents file handed over by a second start.
 #include "CanvasDriver.h"
 #include "ModalScript.h"
+#include "TestHelpers.h"
 #include "uCanvas.h"
 #include "uProgress.h"
 #include "uProjectCommands.h"
@@ -28,24 +29,6 @@ namespace {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The objects as the main program reads them back: the fields it does not keep are zero, and
-// the plain-sheet mark lives only in memory.
-TObjectList asReadBack(const TObjectList& list) {
-    TObjectList out = list;
-    for (TDrawObj& o : out) {
-        o.RefId = 0;
-        o.PrevAngle = 0;
-        o.ScrollY = 0;
-        o.ScrollX = 0;
-        o.IsBlankNote = 0;
-    }
-    return out;
-}
-
-std::vector<TPoints> pointsOf(const TPointList& list) {
-    return {list.begin(), list.end()};
 }
 
 // Pixels whose colour differs by more than `tolerance` in a channel.

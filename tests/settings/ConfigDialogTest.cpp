@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "uConfig.h"
 #include "uHelpers.h"
 #include "uLang.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,13 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace tavlo;
+using tavlo::test::touch;
 
 namespace {
-
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
 
 struct ConfigDialog : ::testing::Test {
     QTemporaryDir dir;

@@ -1,9 +1,9 @@
+#include "TestHelpers.h"
 #include "uConfigRules.h"
 #include "uLang.h"
 #include "uSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,13 +11,9 @@
 #include <stdexcept>
 
 using namespace tavlo;
+using tavlo::test::touch;
 
 namespace {
-
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
 
 TObjectList objects(int n) {
     TObjectList list;
