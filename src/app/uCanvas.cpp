@@ -1,5 +1,6 @@
 #include "uCanvas.h"
 
+#include "uConfigRules.h"
 #include "uDebugKeys.h"
 #include "uEraser.h"
 #include "uFloatMain.h"
@@ -268,7 +269,7 @@ void TfrmCanvas::PlaceToolbars() {
     for (const auto& [item, command] : menu)
         m_palette->setMenuCommand(QLatin1String(item), command);
 
-    m_tools.StartUp(m_settings.ToolPos, m_settings.PenColorIndex);
+    m_tools.StartUp(StartToolbarPosition(m_settings.ToolPos), m_settings.PenColorIndex);
     m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(),
                              m_notes.CanMoveAll(m_state.CurrentNote));
 }
@@ -335,7 +336,7 @@ void TfrmCanvas::changeEvent(QEvent* e) {
 void TfrmCanvas::Activated() {
     if (!m_parkedForImport) return;
     m_parkedForImport = false;
-    if (m_tools.ToolbarPosition() == 5 && m_floatMain) {
+    if (m_tools.ToolbarPosition() == TToolbarPosition::Floating && m_floatMain) {
         m_floatMain->show();
         setTopmost(m_floatMain, true);
     }
@@ -416,13 +417,13 @@ void TfrmCanvas::PlaybackReturned() {
     move(0, y());
     show();
     switch (m_tools.ToolbarPosition()) {
-    case 4: {
+    case TToolbarPosition::Right: {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenWidth = screen ? screen->geometry().width() : width();
         move(screenWidth - width(), y());
         break;
     }
-    case 5:
+    case TToolbarPosition::Floating:
         if (m_floatMain) m_floatMain->move(m_paletteLeftBeforePark, m_floatMain->y());
         break;
     default:
@@ -447,8 +448,8 @@ void TfrmCanvas::ShowError(const QString& text) {
 void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
     QPointer<QWidget> palette;
     // Under another modal dialog the palette is lowered already; its owner raises it again.
-    if (m_tools.ToolbarPosition() == 5 && m_floatMain && m_floatMain->isVisible() &&
-        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    if (m_tools.ToolbarPosition() == TToolbarPosition::Floating && m_floatMain &&
+        m_floatMain->isVisible() && m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         palette = m_floatMain;
         setTopmost(palette, false);
     }
@@ -502,7 +503,7 @@ TGestureContext TfrmCanvas::GestureContext() const {
     const QRect area = m_settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
     c.PictureArea = area.translated(-geometry().topLeft());
     c.WorkFolder = m_notes.WorkFolder();
-    c.DockedToolbar = m_tools.ToolbarPosition() != 5;
+    c.DockedToolbar = m_tools.ToolbarPosition() != TToolbarPosition::Floating;
     // On the whiteboard the screen shows the note: its visible part is what is sampled.
     const QPoint scroll(c.Append.ScrollX, c.Append.ScrollY);
     const QImage* bitmap = &m_note.NoteBitmap();

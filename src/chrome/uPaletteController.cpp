@@ -18,10 +18,10 @@ constexpr int kImportChoice = 7, kClipartChoice = 8, kLoadImageChoice = 9;
 TPaletteController::TPaletteController(TToolState& tools, TSettings& settings,
                                        std::function<QRect()> screenArea, QObject* parent)
     : QObject(parent), m_tools(tools), m_settings(settings), m_screenArea(std::move(screenArea)) {
-    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](int pos) {
+    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](TToolbarPosition pos) {
         // Unchecked "store the toolbar position", the start position stays the one the settings
         // dialog chose.
-        if (m_settings.RememberToolPos) m_settings.ToolPos = pos;
+        if (m_settings.RememberToolPos) m_settings.ToolPos = int(pos);
     });
     connect(&m_tools, &TToolState::penChanged, this, [this] {
         m_settings.PenColorIndex = m_tools.State.PenColorIndex;
@@ -115,7 +115,7 @@ void TPaletteController::connectPalettes() {
 void TPaletteController::PlaceDockedBar(QWidget* window, QWidget* paintBox, TChromeHost host) {
     m_chrome = new TToolChrome(window, paintBox, m_tools, std::move(host));
     m_chrome->setMenuCommand(QStringLiteral("mnuFloating"),
-                             [this] { m_tools.PositionMenuClick(5); });
+                             [this] { m_tools.PositionMenuClick(TToolbarPosition::Floating); });
     connect(m_chrome, &TToolChrome::menusUpdated, this, &TPaletteController::UpdatePaletteMenu);
     UpdatePaletteMenu();
 }
@@ -145,13 +145,13 @@ void TPaletteController::applyCentre() {
     m_palettes->Main->HighlightSector(m_tools.Sector());
 }
 
-void TPaletteController::applyPosition(int pos) {
+void TPaletteController::applyPosition(TToolbarPosition pos) {
     if (!m_palettes) return;
     TfrmFloatMain* main = m_palettes->Main.get();
-    if (pos == 5) {
+    if (pos == TToolbarPosition::Floating) {
         main->ShowFloating(QPoint(m_settings.FloatingX, m_settings.FloatingY), m_screenArea());
     } else {
-        if (m_position == 5) main->SaveFloatingPosition();
+        if (m_position == TToolbarPosition::Floating) main->SaveFloatingPosition();
         main->HideAll();
     }
     m_position = pos;
@@ -165,7 +165,7 @@ void TPaletteController::floatingMoved(QPoint at) {
 }
 
 void TPaletteController::PointerMoved() {
-    if (m_tools.ToolbarPosition() != 5 || !m_palettes) return;
+    if (m_tools.ToolbarPosition() != TToolbarPosition::Floating || !m_palettes) return;
     m_palettes->Main->CanvasPointerMoved(m_tools.State.CurrentTool);
 }
 
@@ -209,7 +209,9 @@ void TPaletteController::ClosePaletteRec() {
 }
 
 void TPaletteController::ReshowPalette() {
-    if (!m_palettes || m_tools.ToolbarPosition() != 5 || m_palettes->Main->isVisible()) return;
+    if (!m_palettes || m_tools.ToolbarPosition() != TToolbarPosition::Floating ||
+        m_palettes->Main->isVisible())
+        return;
     m_palettes->Main->ShowFloating(QPoint(m_settings.FloatingX, m_settings.FloatingY),
                                    m_screenArea());
 }

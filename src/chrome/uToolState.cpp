@@ -543,11 +543,11 @@ void TToolState::SelectPresetPenWidth(int k) {
 
 int TToolState::figureTagOfPosition() const {
     switch (m_position) {
-    case 1:
-    case 2:
+    case TToolbarPosition::Bottom:
+    case TToolbarPosition::Top:
         return Button(kFigure).Tag;
-    case 3:
-    case 4:
+    case TToolbarPosition::Left:
+    case TToolbarPosition::Right:
         return Button(lr(kFigure)).Tag;
     default:
         return Button(floating("TfrmFloatMain", "btnFigure")).Tag;
@@ -561,22 +561,25 @@ void TToolState::ReselectFigure() {
     emit repaintRequested(false);
 }
 
-bool TToolState::SetToolbarPosition(int pos) {
-    if (pos < 1 || pos > 5 || pos == m_position) return false;
+bool TToolState::SetToolbarPosition(TToolbarPosition pos) {
+    if (pos < TToolbarPosition::Bottom || pos > TToolbarPosition::Floating || pos == m_position)
+        return false;
     m_position = pos;
-    if (pos <= 4) {
-        const TButtonImages arrows = lowerFamily(QLatin1String(kArrowFamilies[pos - 1]));
+    if (pos != TToolbarPosition::Floating) {
+        const TButtonImages arrows = lowerFamily(QLatin1String(kArrowFamilies[int(pos) - 1]));
+        const bool horizontal = pos == TToolbarPosition::Bottom || pos == TToolbarPosition::Top;
         for (const char* arrow : kArrowButtons)
-            setImages(pos <= 2 ? QString(QLatin1String(arrow)) : lr(QLatin1String(arrow)), arrows);
+            setImages(horizontal ? QString(QLatin1String(arrow)) : lr(QLatin1String(arrow)),
+                      arrows);
     }
     emit toolbarPositionChanged(pos);
     ReselectFigure();
     return true;
 }
 
-void TToolState::PositionMenuClick(int pos) {
-    if (pos == 5) {
-        SetToolbarPosition(5);
+void TToolState::PositionMenuClick(TToolbarPosition pos) {
+    if (pos == TToolbarPosition::Floating) {
+        SetToolbarPosition(pos);
         return;
     }
     SetToolbarPosition(pos);
@@ -723,13 +726,13 @@ void TToolState::LoadZoomInPictures() {
     setImagesBoth(kZoom, family("Zoomin"));
 }
 
-void TToolState::StartUp(int toolPos, int penColorIndex) {
+void TToolState::StartUp(TToolbarPosition position, int penColorIndex) {
     UpdateToolHints(); // the language is chosen by now
     SetRecordState(TRecordState::Idle);
     // Nothing is placed yet, whatever position the state holds before the start (its default
     // is the floating one): the position read is always applied.
-    m_position = 0;
-    SetToolbarPosition(toolPos >= 1 && toolPos <= 5 ? toolPos : 5);
+    m_position = TToolbarPosition::None;
+    SetToolbarPosition(position);
     ResetForNewPresentation(penColorIndex);
 }
 

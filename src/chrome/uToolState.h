@@ -92,7 +92,7 @@ public:
     // Whether move-all is offered on the current note (its background name begins with "d").
     bool NoteCanMove() const { return m_noteCanMove; }
     // Where the toolbar is: 1 bottom, 2 top, 3 left, 4 right, 5 the floating palette.
-    int ToolbarPosition() const { return m_position; }
+    TToolbarPosition ToolbarPosition() const { return m_position; }
 
     // Runs an erase-all: asks, erases, and answers whether it erased. Until one is set an
     // erase-all erases nothing.
@@ -100,10 +100,9 @@ public:
 
     // ---- operations ------------------------------------------------------------------------
 
-    // Start-up after the settings are read: the toolbar position from ToolPos (0 and any value
-    // that is no position are taken as 5),
-    // the record state idle, then the reset of a new presentation.
-    void StartUp(int toolPos, int penColorIndex);
+    // Start-up after the settings are read: the toolbar at `position` (placed whatever the state
+    // held before), the record state idle, then the reset of a new presentation.
+    void StartUp(TToolbarPosition position, int penColorIndex);
     // What a new presentation resets: free pen, width 1, transparent pen off, the pen colour of
     // `penColorIndex` (out-of-range indices give black).
     void ResetForNewPresentation(int penColorIndex);
@@ -123,9 +122,9 @@ public:
     void SelectPresetPenWidth(int k);
     void ReselectFigure();
     // Moves the toolbar; false when `pos` is already current or not 1..5 (nothing happens).
-    bool SetToolbarPosition(int pos);
+    bool SetToolbarPosition(TToolbarPosition pos);
     // The main menu's position items: the move, the note buttons re-applied, pictures reloaded.
-    void PositionMenuClick(int pos);
+    void PositionMenuClick(TToolbarPosition pos);
     void SetWindowModeKind(int kind); // 1 window mode, 2 intelligent window mode
     void SetRecordState(TRecordState state);
     void SetButtonImages(const QString& button, const QString& shown, const QString& over,
@@ -163,7 +162,7 @@ signals:
     void penChanged(); // PenColor, PenColorIndex, PenWidth or TransparentPen
     // The bars follow; the canvas stores ToolPos, repaints the whole note and re-creates the
     // note's drawing surface.
-    void toolbarPositionChanged(int pos);
+    void toolbarPositionChanged(TToolbarPosition pos);
     void recordStateChanged(TRecordState state);
     void selectionCleared();
     void repaintRequested(bool wholeNote); // false: the visible area
@@ -207,7 +206,7 @@ private:
     void eraseAllNow(int previousChoice);
 
     std::map<QString, TButtonState> m_buttons;
-    int m_position = 5;
+    TToolbarPosition m_position = TToolbarPosition::Floating;
     QString m_centre;
     int m_sector = secNone;
     std::array<int, 4> m_presets{1, 3, 7, 10};

@@ -51,6 +51,16 @@ enum TObjKind : uint8_t {
     kindScroll = 26,
 };
 
+// Where the toolbar is; the settings store the number as ToolPos.
+enum class TToolbarPosition : int {
+    None = 0, // nothing placed yet
+    Bottom = 1,
+    Top = 2,
+    Left = 3,
+    Right = 4,
+    Floating = 5, // the floating palette
+};
+
 // The tools (CurrentTool). A figure tool's number is the kind of the object it draws.
 enum class TTool : int {
     Image = 1,

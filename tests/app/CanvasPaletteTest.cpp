@@ -161,7 +161,7 @@ struct CanvasPalette : ::testing::Test {
 
 TEST_F(CanvasPalette, AFirstStartFloatsThePaletteWithTheTools) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     ASSERT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 239, 27));
@@ -406,19 +406,19 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     ASSERT_TRUE(p().Zoom->isVisible());
 
     chrome()->mnuLeft->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
     EXPECT_FALSE(p().Zoom->isVisible());
 
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
 
     chrome()->mnuFloating->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     EXPECT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(300, 200));
@@ -427,25 +427,25 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
 
     // The palette's own menu moves the toolbar as the main menu does.
     main()->MenuItem("mnuTop")->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
 
     // With "store the toolbar position" unchecked the start position stays.
     SettingsOf(*canvas).RememberToolPos = false;
     chrome()->mnuRight->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 4);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Right);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 2);
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
 
     // A palette saved beyond the screen comes back inside it; one far above it to the default.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     canvas.reset();
     writeIni("[Position]\nFloatingX=5000\nFloatingY=4000\n[Option]\nToolPos=0\n");
     start();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 185, screen.height() - 185));
     canvas.reset();
     writeIni("[Position]\nFloatingX=40\nFloatingY=-400\n");
@@ -656,7 +656,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(tools().presetPenWidths()[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
     EXPECT_FALSE(SettingsOf(*canvas).RememberToolPos);
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_FALSE(main()->isVisible());
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
@@ -664,7 +664,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(StateOf(*canvas).PenWidth, 2);
 
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).PresetPenWidth[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
 }

@@ -482,7 +482,7 @@ TEST_F(CanvasSelectTest, NavigatorPressMovesTheRectangleAndItsDragScrollsLogged)
     EXPECT_EQ(navi->ViewRect().topLeft(), QPoint(0, 0));
 
     // The navigator sits in the bottom-right corner, clear of the toolbar at the right.
-    tools().SetToolbarPosition(4);
+    tools().SetToolbarPosition(TToolbarPosition::Right);
     QCoreApplication::processEvents();
     const int side = canvas.Chrome()->pnlLeftRight->width();
     EXPECT_EQ(navi->x(), canvas.x() + canvas.width() - navi->width() - side - 18);

@@ -213,7 +213,7 @@ TEST_F(CanvasTest, DialogLowersTheFloatingPaletteForItsTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     bool topmostDuring = true;
     TDialogAnswerer ok(QMessageBox::Ok);
     ok.onShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };
@@ -298,7 +298,7 @@ TEST_F(CanvasTest, PageFolderIsEmptiedAlsoWhenTheImportFails) {
 }
 
 TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
-    canvas.Tools().SetToolbarPosition(2);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Top);
     canvas.move(kParkedForImport, 0); // parked for an import, not for playback
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
     EXPECT_EQ(canvas.x(), kParkedForImport);
@@ -311,7 +311,7 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
     palette.move(kParkedForPlayback, 40);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     TCanvasProbe::PaletteLeftBeforePark(canvas) = 1681;
     canvas.move(kParkedForPlayback, 0);
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
@@ -326,7 +326,7 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
 TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
     QWidget palette(nullptr, Qt::Tool);
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     TCanvasProbe::ParkedForImport(canvas) = true;
     canvas.move(kParkedForImport, 0);
     QApplication::setActiveWindow(nullptr);

@@ -115,7 +115,8 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
     };
     const QPoint from(200, 200);
     for (const Row& r : rows) {
-        canvas.Tools().SetToolbarPosition(r.toolbar); // reselects the figure: the tool next
+        canvas.Tools().SetToolbarPosition(
+            TToolbarPosition(r.toolbar)); // reselects the figure: the tool next
         useTool(r.tool);
         StateOf(canvas).TransparentPen = r.transparent;
         const size_t before = doc().ObjectList.size();

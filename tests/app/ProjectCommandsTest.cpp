@@ -568,7 +568,7 @@ TEST_F(ProjectTest, FileDialogsLowerTheFloatingPaletteForTheirTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     bool topmostDuring = true;
     TModalScript script{TModalStep::cancelFile()};
     script.OnShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };

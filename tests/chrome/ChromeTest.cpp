@@ -74,7 +74,7 @@ struct ChromeTest : ::testing::Test {
 
 TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     const QRect screen = canvas->rect();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 1);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Bottom);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
@@ -241,7 +241,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Item);
         moveTo(c.Item);
-        EXPECT_EQ(canvas->Tools().ToolbarPosition(), c.Pos);
+        EXPECT_EQ(int(canvas->Tools().ToolbarPosition()), c.Pos);
         EXPECT_EQ(SettingsOf(*canvas).ToolPos, c.Pos);
         const bool vertical = c.Pos >= 3;
         QWidget* bar = vertical ? chrome()->pnlLeftRight : chrome()->pnlTopBottom;
@@ -253,7 +253,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
         EXPECT_FALSE(chrome()->menuItem(c.Item)->isEnabled());
     }
     QSignalSpy moved(&tools(), &TToolState::toolbarPositionChanged);
-    tools().PositionMenuClick(1);
+    tools().PositionMenuClick(TToolbarPosition::Bottom);
     EXPECT_EQ(moved.count(), 0);
 }
 

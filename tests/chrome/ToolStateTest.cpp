@@ -17,7 +17,7 @@ struct ToolStateTest : ::testing::Test {
 
     void SetUp() override {
         tools.setOSName(QStringLiteral("Vista"));
-        tools.StartUp(1, 0);
+        tools.StartUp(TToolbarPosition::Bottom, 0);
     }
     QString shown(const QString& name) const { return tools.Button(name).Images.Shown; }
     QString up(const QString& name) const { return tools.Button(name).Images.Up; }
@@ -31,7 +31,7 @@ TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(state.PenColor, 0x000000u);
     EXPECT_EQ(state.RecordState, TRecordState::Idle);
-    EXPECT_EQ(tools.ToolbarPosition(), 1);
+    EXPECT_EQ(tools.ToolbarPosition(), TToolbarPosition::Bottom);
     for (const char* bar : {"", "LR"}) {
         const QString s = QLatin1String(bar);
         EXPECT_EQ(shown("btnFigure" + s), "FreePen_Select");
@@ -200,9 +200,9 @@ TEST_F(ToolStateTest, FigureChoiceIsRememberedByBothBarsAndRepeatedByAShortClick
 TEST_F(ToolStateTest, ReselectFigureReadsTheFigureButtonOfTheCurrentPosition) {
     tools.SelectFigure(4);
     // The floating palette keeps its own remembered figure (1 at start).
-    tools.SetToolbarPosition(5);
+    tools.SetToolbarPosition(TToolbarPosition::Floating);
     EXPECT_EQ(state.CurrentTool, TTool::FreePen);
-    tools.SetToolbarPosition(3);
+    tools.SetToolbarPosition(TToolbarPosition::Left);
     EXPECT_EQ(state.CurrentTool, TTool::Rectangle);
 }
 
@@ -292,8 +292,8 @@ TEST_F(ToolStateTest, PreviousAndNextFollowTheCurrentNote) {
 
 TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
     QSignalSpy moved(&tools, &TToolState::toolbarPositionChanged);
-    EXPECT_FALSE(tools.SetToolbarPosition(1)); // already there: no re-layout
-    EXPECT_FALSE(tools.SetToolbarPosition(6));
+    EXPECT_FALSE(tools.SetToolbarPosition(TToolbarPosition::Bottom)); // already there: no re-layout
+    EXPECT_FALSE(tools.SetToolbarPosition(static_cast<TToolbarPosition>(6)));
     EXPECT_EQ(moved.count(), 0);
     struct TCase {
         int Pos;
@@ -304,8 +304,8 @@ TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
                  {4, "btnSelUpLR", "l"},
                  {1, "btnNoteUp", "b"}};
     for (const TCase& c : cases) {
-        EXPECT_TRUE(tools.SetToolbarPosition(c.Pos));
-        EXPECT_EQ(tools.ToolbarPosition(), c.Pos);
+        EXPECT_TRUE(tools.SetToolbarPosition(TToolbarPosition(c.Pos)));
+        EXPECT_EQ(int(tools.ToolbarPosition()), c.Pos);
         EXPECT_EQ(shown(c.Button), c.Picture);
         EXPECT_EQ(tools.Button(c.Button).Images.Over, QString(c.Picture) + "_over");
     }

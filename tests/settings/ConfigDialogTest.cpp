@@ -98,7 +98,7 @@ TEST_F(ConfigDialog, PagesAreFilledFromTheSettings) {
 
     // Unchanged, the dialog gives back what it was given.
     EXPECT_EQ(d.Values(), s);
-    EXPECT_EQ(d.ChosenToolbarPosition(), 5);
+    EXPECT_EQ(d.ChosenToolbarPosition(), TToolbarPosition::Floating);
 
     d.tbLogoTrans->setValue(200); // the label follows the bar as it moves
     EXPECT_EQ(d.lblLogoTransValue->text(), QString("200"));
@@ -126,7 +126,7 @@ TEST_F(ConfigDialog, LogoPositionsWithoutAButtonPressTheBottomRightOne) {
 TEST_F(ConfigDialog, ToolbarPositionRadioButtons) {
     s.RememberToolPos = false;
     s.ToolPos = 2; // the top bar
-    env.ToolbarPosition = 4;
+    env.ToolbarPosition = TToolbarPosition::Right;
     TfrmConfig d(s, env);
     EXPECT_TRUE(d.rbTop->isChecked());
     EXPECT_TRUE(d.rbRight->isEnabled());
@@ -136,14 +136,14 @@ TEST_F(ConfigDialog, ToolbarPositionRadioButtons) {
     d.chkToolPos->setChecked(false);
     EXPECT_TRUE(d.rbFloating->isEnabled());
     d.rbLeft->setChecked(true);
-    EXPECT_EQ(d.ChosenToolbarPosition(), 3);
+    EXPECT_EQ(d.ChosenToolbarPosition(), TToolbarPosition::Left);
 
     // Storing the position at exit: the radio buttons show the position in use and are locked.
     s.RememberToolPos = true;
     TfrmConfig locked(s, env);
     EXPECT_TRUE(locked.rbRight->isChecked());
     EXPECT_FALSE(locked.rbRight->isEnabled());
-    EXPECT_EQ(locked.ChosenToolbarPosition(), 4);
+    EXPECT_EQ(locked.ChosenToolbarPosition(), TToolbarPosition::Right);
 }
 
 TEST_F(ConfigDialog, OkChecksInOrderAndStaysOnTheFaultyPage) {
@@ -337,7 +337,9 @@ TEST_F(ConfigDialog, TheSettingsCommandLowersThePaletteAndAppliesOnOk) {
     h.NoteCount = [] { return 7; };
     h.Notes.RepaintBlankNotes = [&] { calls << "RepaintBlankNotes"; };
     h.Notes.RenderCachedNote = [&](int n) { calls << QString("Render(%1)").arg(n); };
-    h.SetToolbarPosition = [&](int p) { calls << QString("SetToolbarPosition(%1)").arg(p); };
+    h.SetToolbarPosition = [&](TToolbarPosition p) {
+        calls << QString("SetToolbarPosition(%1)").arg(int(p));
+    };
     h.RefreshNoteTools = [&] { calls << "RefreshNoteTools"; };
     h.Objects = &objects;
 
