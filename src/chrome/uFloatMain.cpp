@@ -189,7 +189,8 @@ TEzRgnBtn* TfrmFloatMain::SectorButton(TSector sector) const {
 void TfrmFloatMain::SetRememberedChoice(TEzRgnBtn* button, int tag) {
     if (!button || button->tag() == tag) return;
     button->setTag(tag);
-    emit rememberedChoiceChanged(QStringLiteral("TfrmFloatMain.") + button->objectName(), tag);
+    emit rememberedChoiceChanged(
+        FindPaletteButton("TfrmFloatMain", button->objectName().toLatin1().constData()), tag);
 }
 
 void TfrmFloatMain::SetCenterPicture(const QString& name) {
@@ -386,11 +387,10 @@ TFloatWindow* TFloatPalettes::Window(const QString& formName) const {
     return nullptr;
 }
 
-TEzRgnBtn* TFloatPalettes::Button(const QString& qualifiedName) const {
-    const qsizetype dot = qualifiedName.indexOf(u'.');
-    if (dot < 0) return nullptr;
-    TFloatWindow* w = Window(qualifiedName.left(dot));
-    return w ? w->Button(qualifiedName.mid(dot + 1)) : nullptr;
+TEzRgnBtn* TFloatPalettes::Button(TPaletteButton id) const {
+    const TPaletteSlot* slot = PaletteSlot(id);
+    TFloatWindow* w = slot ? Window(QLatin1String(slot->Window)) : nullptr;
+    return w ? w->Button(QLatin1String(slot->Button)) : nullptr;
 }
 
 TFloatPalettes::~TFloatPalettes() {

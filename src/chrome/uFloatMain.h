@@ -15,6 +15,7 @@
 #include "uFloatTables.h"
 #include "uFloatWindow.h"
 #include "uFloatZoom.h"
+#include "uPaletteLayout.h"
 #include "uTypes.h"
 
 #include <QPointer>
@@ -118,9 +119,9 @@ signals:
     void selectToolRequested(TTool tool);
     void previousNoteRequested();
     void nextNoteRequested();
-    // A sub-palette click changed what a sector repeats: `button` is "TfrmFloatMain.btnFigure",
-    // "...btnPenMode", "...btnEraser" or "...btnZoom", named as the tool state names them.
-    void rememberedChoiceChanged(const QString& button, int tag);
+    // A sub-palette click changed what a sector repeats: `button` is the main palette's
+    // btnFigure, btnPenMode, btnEraser or btnZoom.
+    void rememberedChoiceChanged(TPaletteButton button, int tag);
     // A palette menu item was chosen; the canvas runs its main menu item of the same name.
     void menuItemTriggered(const QString& name);
     // The palette moved (or the pen palette is about to hide it): the new FloatingX/FloatingY.
@@ -180,10 +181,9 @@ struct TFloatPalettes {
     std::unique_ptr<TfrmFloatZoom> Zoom;
     std::unique_ptr<TfrmFloatMain> Main;
 
-    // A window by its form name ("TfrmFloatFigure"), and a button by "<form>.<control>"
-    // ("TfrmFloatFigure.btnFreePen"), the names the tool state keeps the palette's pictures by.
+    // A window by its form name ("TfrmFloatFigure"), and a button by its id.
     TFloatWindow* Window(const QString& formName) const;
-    TEzRgnBtn* Button(const QString& qualifiedName) const;
+    TEzRgnBtn* Button(TPaletteButton id) const;
 };
 
 } // namespace tavlo

@@ -41,8 +41,8 @@ void TPaletteController::CreatePalettes() {
     m_palettes->Color->SetPresetWidths(m_settings.PresetPenWidth);
     connectPalettes();
     // Everything the tool state holds for the palettes so far; later changes follow by signal.
-    for (const QString& name : m_tools.ButtonNames())
-        if (name.contains(u'.')) applyButton(name);
+    for (const TPaletteButton id : m_tools.PaletteButtons())
+        applyButton(id);
     applyCentre();
     m_tools.ShowPenWidth();
     // The settings have already brought back a palette left far outside the screen; the first
@@ -104,9 +104,7 @@ void TPaletteController::connectPalettes() {
             [tools] { tools->ButtonClick(QStringLiteral("btnStop")); });
 
     // The tool state drives what the palettes show.
-    connect(tools, &TToolState::buttonChanged, this, [this](const QString& name) {
-        if (name.contains(u'.')) applyButton(name);
-    });
+    connect(tools, &TToolState::paletteButtonChanged, this, &TPaletteController::applyButton);
     connect(tools, &TToolState::floatingChanged, this, &TPaletteController::applyCentre);
     connect(tools, &TToolState::toolbarPositionChanged, this, &TPaletteController::applyPosition);
     connect(tools, &TToolState::recordStateChanged, main, &TfrmFloatMain::ApplyRecordState);
@@ -124,10 +122,10 @@ void TPaletteController::setMenuCommand(const QString& item, std::function<void(
     if (m_chrome) m_chrome->setMenuCommand(item, std::move(command));
 }
 
-void TPaletteController::applyButton(const QString& name) {
-    TEzRgnBtn* b = m_palettes ? m_palettes->Button(name) : nullptr;
+void TPaletteController::applyButton(TPaletteButton id) {
+    TEzRgnBtn* b = m_palettes ? m_palettes->Button(id) : nullptr;
     if (!b) return;
-    const TButtonState& s = m_tools.Button(name);
+    const TButtonState& s = m_tools.Button(id);
     const TButtonImages& i = s.Images;
     if (b->idlePicture() != i.Shown || b->overPicture() != i.Over || b->downPicture() != i.Down ||
         b->disabledPicture() != i.Disabled)

@@ -70,7 +70,7 @@ public:
 
 private:
     void connectPalettes();
-    void applyButton(const QString& name);
+    void applyButton(TPaletteButton id);
     void applyCentre();
     void applyPosition(TToolbarPosition pos);
     void floatingMoved(QPoint at);

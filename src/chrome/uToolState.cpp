@@ -73,8 +73,8 @@ QString lr(const QString& name) {
     return name + QStringLiteral("LR");
 }
 
-QString floating(const char* window, const char* button) {
-    return QLatin1String(window) + QLatin1Char('.') + QLatin1String(button);
+TPaletteButton floating(const char* window, const char* button) {
+    return FindPaletteButton(window, button);
 }
 
 QString hint(int key) {
@@ -220,9 +220,17 @@ TToolState::TToolState(TCanvasState& state, QObject* parent) : QObject(parent), 
 
 // ---- data -----------------------------------------------------------------------------------
 
-const TButtonState& TToolState::Button(const QString& name) const {
-    const auto it = m_buttons.find(name);
+const TButtonState& TToolState::button(const TButtonKey& key) const {
+    const auto it = m_buttons.find(key);
     return it == m_buttons.end() ? emptyState() : it->second;
+}
+
+const TButtonState& TToolState::Button(const QString& name) const {
+    return button(name);
+}
+
+const TButtonState& TToolState::Button(TPaletteButton id) const {
+    return button(id);
 }
 
 bool TToolState::HasButton(const QString& name) const {
@@ -231,26 +239,32 @@ bool TToolState::HasButton(const QString& name) const {
 
 QStringList TToolState::ButtonNames() const {
     QStringList names;
-    for (const auto& [name, state] : m_buttons)
-        names << name;
+    for (const auto& [key, state] : m_buttons)
+        if (key.Palette == TPaletteButton::None) names << key.Docked;
     return names;
 }
 
-TButtonState& TToolState::mutableButton(const QString& name) {
-    return m_buttons[name];
+std::vector<TPaletteButton> TToolState::PaletteButtons() const {
+    std::vector<TPaletteButton> ids;
+    for (const auto& [key, state] : m_buttons)
+        if (key.Palette != TPaletteButton::None) ids.push_back(key.Palette);
+    return ids;
 }
 
-void TToolState::setButton(const QString& name, const TButtonState& state) {
-    TButtonState& s = mutableButton(name);
+void TToolState::setButton(const TButtonKey& key, const TButtonState& state) {
+    TButtonState& s = m_buttons[key];
     if (s == state) return;
     s = state;
-    emit buttonChanged(name);
+    if (key.Palette == TPaletteButton::None)
+        emit buttonChanged(key.Docked);
+    else
+        emit paletteButtonChanged(key.Palette);
 }
 
-void TToolState::setImages(const QString& name, const TButtonImages& images) {
-    TButtonState s = Button(name);
+void TToolState::setImages(const TButtonKey& key, const TButtonImages& images) {
+    TButtonState s = button(key);
     s.Images = images;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setImagesBoth(const QString& name, const TButtonImages& images) {
@@ -258,10 +272,10 @@ void TToolState::setImagesBoth(const QString& name, const TButtonImages& images)
     setImages(lr(name), images);
 }
 
-void TToolState::setTag(const QString& name, int tag) {
-    TButtonState s = Button(name);
+void TToolState::setTag(const TButtonKey& key, int tag) {
+    TButtonState s = button(key);
     s.Tag = tag;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setTagBoth(const QString& name, int tag) {
@@ -269,28 +283,28 @@ void TToolState::setTagBoth(const QString& name, int tag) {
     setTag(lr(name), tag);
 }
 
-void TToolState::setEnabled(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setEnabled(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Enabled = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setGray(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setGray(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Gray = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setVisible(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setVisible(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Visible = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setHint(const QString& name, const QString& text) {
-    TButtonState s = Button(name);
+void TToolState::setHint(const TButtonKey& key, const QString& text) {
+    TButtonState s = button(key);
     s.Hint = text;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setCentre(const QString& picture) {
@@ -339,7 +353,7 @@ void TToolState::resetSelectButtons() {
 // other groups as well, so that no sub-palette keeps showing a tool that is no longer current.
 void TToolState::markFloating(TTool tool) {
     const auto mark = [this](const char* window, const char* button, bool on) {
-        const QString name = floating(window, button);
+        const TPaletteButton name = floating(window, button);
         const TPaletteSlot* slot = FindPaletteSlot(window, button);
         if (!slot) return;
         setImages(name, regionFamily(QLatin1String(slot->Picture),
@@ -630,7 +644,7 @@ void TToolState::UpdateToolHints() {
         }
     };
     const auto fixed = [this](const char* name, int key) {
-        setHint(QLatin1String(name), hint(key));
+        setHint(name, hint(key));
         setHint(lr(QLatin1String(name)), hint(key));
     };
     fixed("btnWidth", 921);
@@ -659,7 +673,7 @@ void TToolState::UpdateToolHints() {
         {"btnSelUp", "Hint", 971},    {"btnZoomUp", "Hint", 941},
     };
     for (const auto& a : arrowHints) {
-        setHint(QLatin1String(a.Button), LangText(a.Section, a.Key));
+        setHint(a.Button, LangText(a.Section, a.Key));
         setHint(lr(QLatin1String(a.Button)), LangText(a.Section, a.Key));
     }
 }
@@ -697,7 +711,7 @@ void TToolState::ApplyNoteButtons(int currentNote, int noteCount, bool canMove) 
     setEnabled(floating("TfrmFloatMain", "btnPrev"), hasPrevious);
     setEnabled(floating("TfrmFloatMain", "btnNext"), hasNext);
 
-    const QString moveAll = floating("TfrmFloatPen", "btnMoveAll");
+    const TPaletteButton moveAll = floating("TfrmFloatPen", "btnMoveAll");
     setEnabled(moveAll, canMove);
     setHint(moveAll, hint(canMove ? 960 : 964));
     if (!canMove) {
@@ -712,9 +726,10 @@ void TToolState::ApplyNoteButtons(int currentNote, int noteCount, bool canMove) 
     UpdateToolHints();
 }
 
-void TToolState::SetFloatingTag(const QString& button, int tag) {
-    if (!button.startsWith(QLatin1String("TfrmFloatMain."))) return;
-    setTag(button, tag);
+void TToolState::SetFloatingTag(TPaletteButton id, int tag) {
+    const TPaletteSlot* slot = PaletteSlot(id);
+    if (!slot || QLatin1String(slot->Window) != QLatin1String("TfrmFloatMain")) return;
+    setTag(id, tag);
 }
 
 void TToolState::SetZoomTag(int tag) {

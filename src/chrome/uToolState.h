@@ -9,6 +9,7 @@
 
 #include "uCanvasState.h"
 #include "uFloatTables.h" // TSector: the sector highlight values the palette shows
+#include "uPaletteLayout.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace tavlo {
 
@@ -71,12 +73,14 @@ public:
 
     // ---- data the widgets show -------------------------------------------------------------
 
-    // A docked button ("btnFigure", "btnFigureLR") or a floating palette control named
-    // "<window>.<control>" ("TfrmFloatMain.btnFigure", "TfrmFloatFigure.btnFreePen").
-    // Unknown names give a default state.
+    // A docked button ("btnFigure", "btnFigureLR") or a floating palette control. Unknown ones
+    // give a default state.
     const TButtonState& Button(const QString& name) const;
+    const TButtonState& Button(TPaletteButton id) const;
     bool HasButton(const QString& name) const;
+    // The docked buttons, and the floating palettes' controls, the state holds.
     QStringList ButtonNames() const;
+    std::vector<TPaletteButton> PaletteButtons() const;
     // The floating main palette's centre picture and highlighted sector.
     const QString& CentrePicture() const { return m_centre; }
     int Sector() const { return m_sector; }
@@ -135,11 +139,10 @@ public:
     // The buttons that follow the current note: previous/next availability and move-all.
     void ApplyNoteButtons(int currentNote, int noteCount, bool canMove);
 
-    // The floating main palette's remembered choices ("TfrmFloatMain.btnFigure", "...btnPenMode",
-    // "...btnEraser", "...btnZoom"): the palette keeps them in its sector buttons and reports
-    // every change here, so that ReselectFigure at the floating position repeats the figure
-    // chosen last in the palette.
-    void SetFloatingTag(const QString& button, int tag);
+    // The floating main palette's remembered choices (its btnFigure, btnPenMode, btnEraser and
+    // btnZoom): the palette keeps them in its sector buttons and reports every change here, so
+    // that ReselectFigure at the floating position repeats the figure chosen last in the palette.
+    void SetFloatingTag(TPaletteButton button, int tag);
 
     // For the zoom commands: the tag both docked zoom buttons repeat (1 in, 2 out, 3 rectangle),
     // and the zoom-in pictures they show after a reset or a fixed zoom.
@@ -156,7 +159,8 @@ public:
     void SubMenuChoice(int kind, int choice);
 
 signals:
-    void buttonChanged(const QString& name);
+    void buttonChanged(const QString& name); // a docked button
+    void paletteButtonChanged(TPaletteButton id);
     void floatingChanged(); // centre picture or sector
     void toolChanged(TTool id);
     void penChanged(); // PenColor, PenColorIndex, PenWidth or TransparentPen
@@ -181,16 +185,27 @@ signals:
     void stopRequested();
 
 private:
-    TButtonState& mutableButton(const QString& name);
-    void setButton(const QString& name, const TButtonState& state);
-    void setImages(const QString& name, const TButtonImages& images);
-    void setTag(const QString& name, int tag);
+    // A docked button by name, or a palette control by id.
+    struct TButtonKey {
+        TButtonKey(const QString& docked) : Docked(docked) {}
+        TButtonKey(const char* docked) : Docked(QLatin1String(docked)) {}
+        TButtonKey(TPaletteButton palette) : Palette(palette) {}
+        QString Docked;
+        TPaletteButton Palette = TPaletteButton::None;
+        bool operator<(const TButtonKey& o) const {
+            return Palette != o.Palette ? Palette < o.Palette : Docked < o.Docked;
+        }
+    };
+    const TButtonState& button(const TButtonKey& key) const;
+    void setButton(const TButtonKey& key, const TButtonState& state);
+    void setImages(const TButtonKey& key, const TButtonImages& images);
+    void setTag(const TButtonKey& key, int tag);
     void setTagBoth(const QString& name, int tag);
     void setImagesBoth(const QString& name, const TButtonImages& images);
-    void setEnabled(const QString& name, bool on);
-    void setGray(const QString& name, bool on);
-    void setVisible(const QString& name, bool on);
-    void setHint(const QString& name, const QString& hint);
+    void setEnabled(const TButtonKey& key, bool on);
+    void setGray(const TButtonKey& key, bool on);
+    void setVisible(const TButtonKey& key, bool on);
+    void setHint(const TButtonKey& key, const QString& hint);
     void setCentre(const QString& picture);
 
     // Each bar's group button back to the family of its own remembered choice.
@@ -205,7 +220,7 @@ private:
     int figureTagOfPosition() const;
     void eraseAllNow(int previousChoice);
 
-    std::map<QString, TButtonState> m_buttons;
+    std::map<TButtonKey, TButtonState> m_buttons;
     TToolbarPosition m_position = TToolbarPosition::Floating;
     QString m_centre;
     int m_sector = secNone;

@@ -113,7 +113,9 @@ struct CanvasPalette : ::testing::Test {
     TfrmFloatMain* main() const { return p().Main.get(); }
     TToolState& tools() const { return canvas->Tools(); }
     TToolChrome* chrome() const { return canvas->Chrome(); }
-    TEzRgnBtn* button(const QString& qualified) const { return p().Button(qualified); }
+    TEzRgnBtn* button(const QString& qualified) const {
+        return p().Button(PaletteButtonNamed(qualified));
+    }
     void click(const QString& qualified) {
         TEzRgnBtn* b = button(qualified);
         ASSERT_TRUE(b) << qualified.toStdString();
@@ -220,7 +222,9 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
     QSignalSpy record(&tools(), &TToolState::recordRequested);
     QSignalSpy windowMode(&tools(), &TToolState::canvasModeSwapRequested);
     TCanvasState& st = StateOf(*canvas);
-    const auto figureTag = [&] { return tools().Button("TfrmFloatMain.btnFigure").Tag; };
+    const auto figureTag = [&] {
+        return tools().Button(FindPaletteButton("TfrmFloatMain", "btnFigure")).Tag;
+    };
 
     struct TClick {
         const char* Why;

@@ -1,5 +1,6 @@
 // The tool selector and the state of the buttons it keeps: pictures, remembered choices,
 // availability and hints, without any widget.
+#include "TestHelpers.h"
 #include "uSubMenu.h"
 #include "uToolState.h"
 
@@ -19,10 +20,15 @@ struct ToolStateTest : ::testing::Test {
         tools.setOSName(QStringLiteral("Vista"));
         tools.StartUp(TToolbarPosition::Bottom, 0);
     }
-    QString shown(const QString& name) const { return tools.Button(name).Images.Shown; }
-    QString up(const QString& name) const { return tools.Button(name).Images.Up; }
-    int tag(const QString& name) const { return tools.Button(name).Tag; }
-    QString hint(const QString& name) const { return tools.Button(name).Hint; }
+    // A docked button by name, a palette control by "<window>.<button>".
+    const TButtonState& button(const QString& name) const {
+        return name.contains(u'.') ? tools.Button(test::PaletteButtonNamed(name))
+                                   : tools.Button(name);
+    }
+    QString shown(const QString& name) const { return button(name).Images.Shown; }
+    QString up(const QString& name) const { return button(name).Images.Up; }
+    int tag(const QString& name) const { return button(name).Tag; }
+    QString hint(const QString& name) const { return button(name).Hint; }
 };
 
 TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
@@ -121,7 +127,7 @@ TEST_F(ToolStateTest, BrushPenTurnsTheTransparentPenOffAndLocksItsButtons) {
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(tools.CentrePicture(), "f_s_m_brushpen");
     for (const char* name : {"btnPenTrans", "btnPenTransLR", "TfrmFloatFigure.btnPenTrans"})
-        EXPECT_FALSE(tools.Button(name).Enabled) << name;
+        EXPECT_FALSE(button(name).Enabled) << name;
     EXPECT_EQ(tools.Button("btnPenTrans").Images.Disabled, "Trans_Dis");
     tools.TogglePenTrans(); // the disabled button's click does nothing either way
     EXPECT_FALSE(state.TransparentPen);
@@ -172,7 +178,7 @@ TEST_F(ToolStateTest, PickingAColourReturnsToTheRememberedFigure) {
 
 TEST_F(ToolStateTest, AutomaticColourIsOfferedOnlyOffVista) {
     EXPECT_FALSE(tools.AutoColorOffered());
-    EXPECT_FALSE(tools.Button("TfrmFloatColor.btnAutoColor").Visible);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatColor", "btnAutoColor")).Visible);
     EXPECT_EQ(SubMenuEntries(smColour, {false, false, false}).size(), 16u);
     tools.SubMenuChoice(smColour, 17); // cannot be chosen from the interface
     EXPECT_EQ(state.PenColorIndex, 0);
@@ -180,7 +186,7 @@ TEST_F(ToolStateTest, AutomaticColourIsOfferedOnlyOffVista) {
     EXPECT_EQ(state.PenColor, 0x00FF01u);
 
     tools.setOSName(QStringLiteral("XP"));
-    EXPECT_TRUE(tools.Button("TfrmFloatColor.btnAutoColor").Visible);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatColor", "btnAutoColor")).Visible);
     EXPECT_EQ(SubMenuEntries(smColour, {true, false, false}).size(), 17u);
     tools.SubMenuChoice(smColour, 17);
     EXPECT_EQ(state.PenColorIndex, 16);
@@ -266,7 +272,7 @@ TEST_F(ToolStateTest, SelectModeFallsBackToSelectionOnANoteThatCannotMove) {
     tools.ApplyNoteButtons(1, 2, false);
     EXPECT_EQ(state.CurrentTool, TTool::Select);
     EXPECT_EQ(tag("btnSelect"), 1);
-    EXPECT_FALSE(tools.Button("TfrmFloatPen.btnMoveAll").Enabled);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnMoveAll")).Enabled);
     EXPECT_EQ(hint("TfrmFloatPen.btnMoveAll"), "Unable to expand note");
 }
 
@@ -285,8 +291,8 @@ TEST_F(ToolStateTest, PreviousAndNextFollowTheCurrentNote) {
             EXPECT_EQ(tools.Button(QString("btnPrev") + bar).Gray, c.PrevGray);
             EXPECT_EQ(tools.Button(QString("btnNext") + bar).Gray, c.NextGray);
         }
-        EXPECT_EQ(tools.Button("TfrmFloatMain.btnPrev").Enabled, !c.PrevGray);
-        EXPECT_EQ(tools.Button("TfrmFloatMain.btnNext").Enabled, !c.NextGray);
+        EXPECT_EQ(tools.Button(FindPaletteButton("TfrmFloatMain", "btnPrev")).Enabled, !c.PrevGray);
+        EXPECT_EQ(tools.Button(FindPaletteButton("TfrmFloatMain", "btnNext")).Enabled, !c.NextGray);
     }
 }
 
@@ -317,8 +323,8 @@ TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     tools.SetRecordState(TRecordState::Recording);
     EXPECT_TRUE(tools.Button("btnRecLR").Gray);
     EXPECT_FALSE(tools.Button("btnStop").Gray);
-    EXPECT_FALSE(tools.Button("TfrmFloatRec.btnRec").Enabled);
-    EXPECT_TRUE(tools.Button("TfrmFloatRec.btnStop").Enabled);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatRec", "btnRec")).Enabled);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatRec", "btnStop")).Enabled);
     tools.SetRecordState(TRecordState::Recording);
     EXPECT_EQ(changed.count(), 1);
 
@@ -326,7 +332,7 @@ TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     tools.SetRecordState(TRecordState::ScreenRecording);
     EXPECT_EQ(tag("btnSwapMode"), 1);
     EXPECT_EQ(shown("btnSwapModeLR"), "WinMode");
-    EXPECT_FALSE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnSwapModeInteligent")).Visible);
     EXPECT_EQ(SubMenuEntries(smWindowMode, {false, true, false}).size(), 1u);
     tools.SubMenuChoice(smWindowMode, 2);
     EXPECT_EQ(tag("btnSwapMode"), 1);
@@ -334,7 +340,7 @@ TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     tools.SetRecordState(TRecordState::Idle);
     EXPECT_FALSE(tools.Button("btnRec").Gray);
     EXPECT_TRUE(tools.Button("btnStopLR").Gray);
-    EXPECT_TRUE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnSwapModeInteligent")).Visible);
 }
 
 TEST_F(ToolStateTest, ShowPenWidthMarksTheLastMatchingPreset) {

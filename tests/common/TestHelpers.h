@@ -5,11 +5,13 @@
 #include "ZipBuilder.h"
 
 #include "uDocument.h"
+#include "uPaletteLayout.h"
 #include "uZipArchive.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,13 @@
 #endif
 
 namespace tavlo::test {
+
+// A floating palette control by "<window>.<button>", as the tests' tables name them.
+inline TPaletteButton PaletteButtonNamed(const QString& qualified) {
+    const QStringList parts = qualified.split(u'.');
+    if (parts.size() != 2) return TPaletteButton::None;
+    return FindPaletteButton(parts[0].toLatin1().constData(), parts[1].toLatin1().constData());
+}
 
 inline QByteArray FileBytes(const QString& path) {
     QFile f(path);

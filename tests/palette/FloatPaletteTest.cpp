@@ -224,9 +224,11 @@ TEST_F(FloatPalette, SectorsOpenTheirSubPaletteAndRepeatTheRememberedChoice) {
 
 TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
     QStringList reported;
-    QObject::connect(
-        p.Main.get(), &TfrmFloatMain::rememberedChoiceChanged,
-        [&](const QString& b, int tag) { reported << QStringLiteral("%1=%2").arg(b).arg(tag); });
+    QObject::connect(p.Main.get(), &TfrmFloatMain::rememberedChoiceChanged,
+                     [&](TPaletteButton b, int tag) {
+                         const TPaletteSlot* s = PaletteSlot(b);
+                         reported << QStringLiteral("%1.%2=%3").arg(s->Window, s->Button).arg(tag);
+                     });
     clickButton("TfrmFloatFigure", "btnRectangle");
     clickButton("TfrmFloatPen", "btnMoveAll");
     clickButton("TfrmFloatEraser", "btnEraserAll"); // erase all is never remembered
@@ -237,10 +239,10 @@ TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
     EXPECT_EQ(p.Main->btnZoom->tag(), 0);
     EXPECT_EQ(reported, (QStringList{"TfrmFloatMain.btnFigure=4", "TfrmFloatMain.btnPenMode=2",
                                      "TfrmFloatMain.btnZoom=0"}));
-    EXPECT_EQ(p.Button("TfrmFloatMain.btnFigure"), p.Main->btnFigure);
-    EXPECT_EQ(p.Button("TfrmFloatFigure.btnFreePen"), p.Figure->btnFreePen);
-    EXPECT_EQ(p.Button("TfrmFloatFigure"), nullptr);
-    EXPECT_EQ(p.Button("TfrmFloatNone.btnX"), nullptr);
+    EXPECT_EQ(p.Button(FindPaletteButton("TfrmFloatMain", "btnFigure")), p.Main->btnFigure);
+    EXPECT_EQ(p.Button(FindPaletteButton("TfrmFloatFigure", "btnFreePen")), p.Figure->btnFreePen);
+    EXPECT_EQ(FindPaletteButton("TfrmFloatNone", "btnX"), TPaletteButton::None);
+    EXPECT_EQ(p.Button(TPaletteButton::None), nullptr);
 
     log.Items.clear();
     click(p.Main->btnFigure);
