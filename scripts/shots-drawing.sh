@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws with every tool in a real Tavlo under Xvfb (1920x1080) with xdotool and saves
 # screenshots: docs/drawing-tools.png and docs/paper-<name>.png. Tools are picked with the
-# canvas's debug keys (TAVLO_DEBUG_KEYS=1), as there is no toolbar to click in this build.
+# canvas's debug keys (TAVLO_DEBUG_KEYS=1), which stay put where palette pictures might move.
 # Usage: scripts/shots-drawing.sh [output folder]   (default: docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -274,8 +274,7 @@ void TfrmCanvas::PlaceToolbars() {
                              m_notes.CanMoveAll(m_state.CurrentNote));
 }
 
-// Clean-up at destruction: every step runs even when an earlier one failed. The tablet, the
-// capture devices and the default printer join here.
+// Clean-up at destruction: every step runs even when an earlier one failed.
 void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });

@@ -1,8 +1,9 @@
 // The tool state of the canvas and the operations that change it: which tool the gestures obey,
 // the pen colour, width and transparency, the remembered choice of every group button, and the
 // pictures, hints and availability of every button of the docked bars and of the floating
-// palette. Pictures are kept here as data (picture names per button); the widget layers
-// (docked bars now, floating palette later) show what this holds and call these operations.
+// palette. Pictures are kept here as data (picture names per button); the widget layers (the
+// docked bars, and the floating palette through TPaletteController) show what this holds and
+// call these operations.
 //
 // Everything runs on the user-interface thread.
 #pragma once

@@ -463,7 +463,7 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     for (const char* name : {"mnuConfig", "mnuVk", "mnuTools", "mnuLeft", "mnuPosition", "mnuClose",
                              "mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    // Commands that do not exist yet are not offered, as in the main menu.
+    // Items without a command are not offered, as in the main menu.
     for (const char* name : {"mnuSaveNote", "mnuSpotlight", "mnuWarpScreen", "mnuFloating"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
 
