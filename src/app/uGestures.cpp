@@ -742,7 +742,7 @@ TCanvasUpdate TGestures::PlacePicture(const QString& path, int x, int y,
     try {
         name = copyPicture(path, ctx.WorkFolder);
     } catch (const std::exception& ex) {
-        upd.Error = QString::fromUtf8(ex.what());
+        upd.Error = ErrorText(ex);
         return upd;
     }
 

@@ -1,6 +1,7 @@
 #include "uToolDispatch.h"
 
 #include "uEraser.h"
+#include "uHelpers.h"
 
 namespace tavlo {
 
@@ -72,7 +73,7 @@ TCanvasUpdate TToolDispatch::Release(QPoint at, const TPointerContext& ctx) {
         } catch (const std::exception& ex) {
             // The note keeps the bitmap it has; the pens are bound to it again.
             u.RebindNote = u.ShowWhole = true;
-            u.Error = QString::fromUtf8(ex.what());
+            u.Error = ErrorText(ex);
         }
     }
     if (m_sel.GestureActive()) {
