@@ -24,6 +24,7 @@ TfrmCanvas& canvas() {
     static std::unique_ptr<TfrmCanvas> c = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(runtime.path())); // the work folders
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         new QApplication(argc, argv);
         auto canvas = std::make_unique<TfrmCanvas>();

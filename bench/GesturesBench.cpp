@@ -46,7 +46,7 @@ void flushScreen(TfrmCanvas&) {
     QCoreApplication::sendPostedEvents();
 }
 
-void liveStroke(benchmark::State& st, int tool, bool transparent) {
+void liveStroke(benchmark::State& st, TTool tool, bool transparent) {
     TfrmCanvas& c = *g_canvas;
     test::StateOf(c).CurrentTool = tool;
     test::StateOf(c).PenWidth = 10;
@@ -93,13 +93,13 @@ void liveStroke(benchmark::State& st, int tool, bool transparent) {
 }
 
 void BM_FreePenWidth10(benchmark::State& st) {
-    liveStroke(st, tlFreePen, false);
+    liveStroke(st, TTool::FreePen, false);
 }
 void BM_BrushPenMouse(benchmark::State& st) {
-    liveStroke(st, tlBrushPen, false);
+    liveStroke(st, TTool::BrushPen, false);
 }
 void BM_TransparentPen(benchmark::State& st) {
-    liveStroke(st, tlFreePen, true);
+    liveStroke(st, TTool::FreePen, true);
 }
 
 BENCHMARK(BM_FreePenWidth10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     // Work folders of this run only; the settings are neither read from nor written to a home.
     auto runtime = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(runtime->path()));
     QApplication app(argc, argv);
     auto canvas = std::make_unique<TfrmCanvas>();
     canvas->SettingsPath = runtime->filePath("Config.ini");

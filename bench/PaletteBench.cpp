@@ -52,9 +52,9 @@ void BM_CanvasPointerMoved(benchmark::State& state) {
     ensureApp();
     TFloatPalettes p;
     p.Main->ShowFloating({100, 100}, {0, 0, 1920, 1080});
-    p.Main->CanvasPointerMoved(2);
+    p.Main->CanvasPointerMoved(TTool::FreePen);
     for (auto _ : state)
-        p.Main->CanvasPointerMoved(2);
+        p.Main->CanvasPointerMoved(TTool::FreePen);
 }
 BENCHMARK(BM_CanvasPointerMoved)->Unit(benchmark::kNanosecond);
 

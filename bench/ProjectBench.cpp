@@ -18,6 +18,7 @@ void startApplication() {
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(runtime.path()));
         static int argc = 1;
         static char name[] = "bench_project";
         static char* argv[] = {name, nullptr};

@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
          }},
         {secMode,
          [](TFloatPalettes& f) {
-             f.Pen->MarkSelectMode(11);
+             f.Pen->MarkSelectMode(TTool::Select);
              f.Pen->SetMoveAllAvailable(false);
              f.Main->SetCenterPicture("f_s_m_select_mode");
          }},
         {secEraser,
          [](TFloatPalettes& f) {
-             f.Eraser->MarkEraser(13);
+             f.Eraser->MarkEraser(TTool::EraserSel);
              f.Main->SetCenterPicture("f_s_m_eraser_select");
          }},
         {secZoom,

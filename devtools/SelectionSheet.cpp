@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         };
         navi.BuildThumbnail(note.NoteBitmap(), QRect(QPoint(0, 0), note.size()));
         navi.RefreshViewRect();
-        const QPoint at = *NaviPlacement(5, {kW, kH}, navi.size(), 0, 0);
+        const QPoint at = *NaviPlacement(TToolbarPosition::Floating, {kW, kH}, navi.size(), 0, 0);
         QPainter g(&screen);
         g.drawImage(at, navi.grab().toImage());
         g.end();

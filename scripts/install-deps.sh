@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # build
     build-essential cmake ninja-build pkg-config clang
+    # the formatting check (scripts/check-format.sh); Debian 12's is clang-format 14
+    clang-format
     # Qt 6 widgets, SVG artwork and the extra picture formats (TIFF, ...)
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     # archives

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws with every tool in a real Tavlo under Xvfb (1920x1080) with xdotool and saves
 # screenshots: docs/drawing-tools.png and docs/paper-<name>.png. Tools are picked with the
-# canvas's debug keys (TAVLO_DEBUG_KEYS=1), as there is no toolbar to click in this build.
+# canvas's debug keys (TAVLO_DEBUG_KEYS=1), which stay put where palette pictures might move.
 # Usage: scripts/shots-drawing.sh [output folder]   (default: docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,10 +9,11 @@ OUT="$(realpath "${1:-docs}")"
 APP="$PWD/build/bin/Tavlo"
 [ -x "$APP" ] || { echo "build first: ./scripts/build.sh" >&2; exit 1; }
 
-# A home and a runtime folder of our own: no settings, lock or work folder is shared.
+# A home, settings, state, cache and runtime folders of our own: no settings, lock or work folder
+# is shared with the developer's Tavlo.
 SANDBOX="$(mktemp -d)"
 trap 'rm -rf "$SANDBOX"' EXIT
-mkdir -m 700 "$SANDBOX/run" "$SANDBOX/home"
+mkdir -m 700 "$SANDBOX/run" "$SANDBOX/home" "$SANDBOX/config" "$SANDBOX/state" "$SANDBOX/cache"
 convert -size 480x320 gradient:'#2a7fd4'-'#e8f4ff' -fill '#f5c400' -draw 'circle 360,90 400,90' \
     -fill '#3c8d2f' -draw 'polygon 0,320 140,170 260,260 360,190 480,320' "$SANDBOX/picture.png"
 
@@ -20,7 +21,8 @@ export OUT APP SANDBOX
 # The session script is a file: programs started from a script read on stdin could eat it.
 cat >"$SANDBOX/session.sh" <<'EOF'
 set -euo pipefail
-export HOME="$SANDBOX/home" XDG_RUNTIME_DIR="$SANDBOX/run"
+export HOME="$SANDBOX/home" XDG_RUNTIME_DIR="$SANDBOX/run" XDG_CONFIG_HOME="$SANDBOX/config"
+export XDG_STATE_HOME="$SANDBOX/state" XDG_CACHE_HOME="$SANDBOX/cache"
 export TAVLO_DEBUG_KEYS=1 TAVLO_DEBUG_PICTURE="$SANDBOX/picture.png"
 "$APP" &
 pid=$!

@@ -41,7 +41,10 @@ flags=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=file:"
        -F "$dir/default.pa" --use-pid-file=no)
 # As root the server must be told that it runs for this session only.
 [ "$(id -u)" -eq 0 ] && flags+=(--system=no --disallow-module-loading=no)
-export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" HOME="${HOME:-$dir}"
+# The server and the helpers below keep their own files (cookie, state) in the folder, never in
+# the real home.
+mkdir -p "$dir/home"
+export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" HOME="$dir/home"
 pulseaudio "${flags[@]}" >/dev/null 2>&1 &
 echo $! >"$dir/pulse.pid"
 export PULSE_SERVER="unix:$socket"

@@ -1,12 +1,11 @@
 // The main of every test program that runs widgets. Without a display they use the offscreen
-// platform, also while ctest lists them. Every canvas makes its work and cache folders anew under
-// the private runtime folder: each test program gets its own (mkdtemp: private to this user), so
-// tests running side by side, and a teacher's running Tavlo, never lose each other's files.
+// platform, also while ctest lists them. Every canvas makes its work and cache folders anew in the
+// state folder and writes its settings at exit: the program's own home (TestHome.h) keeps tests
+// running side by side, and a teacher's running Tavlo, from losing each other's files.
+#include "TestHome.h"
 #include "uLang.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,10 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    const tavlo::test::TTestHome home;
+    if (!home.IsValid()) return 1;
     previousHandler = qInstallMessageHandler(quietOffscreen);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (runtime.isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QStringLiteral("4.0.0.0"));

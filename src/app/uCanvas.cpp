@@ -1,5 +1,6 @@
 #include "uCanvas.h"
 
+#include "uConfigRules.h"
 #include "uDebugKeys.h"
 #include "uEraser.h"
 #include "uFloatMain.h"
@@ -268,16 +269,17 @@ void TfrmCanvas::PlaceToolbars() {
     for (const auto& [item, command] : menu)
         m_palette->setMenuCommand(QLatin1String(item), command);
 
-    m_tools.StartUp(m_settings.ToolPos, m_settings.PenColorIndex);
+    m_tools.StartUp(StartToolbarPosition(m_settings.ToolPos), m_settings.PenColorIndex);
     m_tools.ApplyNoteButtons(m_state.CurrentNote, m_doc.NoteCount(),
                              m_notes.CanMoveAll(m_state.CurrentNote));
 }
 
-// Clean-up at destruction: every step runs even when an earlier one failed. The tablet, the
-// capture devices and the default printer join here.
+// Clean-up at destruction: every step runs even when an earlier one failed.
 void TfrmCanvas::FormDestroy() {
     guarded([this] { m_note.release(); });
     guarded([this] { m_doc.ClearAll(); });
+    // A normal end takes the note bitmaps along; a crash leaves them for recovery.
+    guarded([this] { m_notes.RemoveFolders(); });
     guarded([this] {
         if (m_firstShow) return; // never shown: nothing was read, nothing to write back
         QString error;
@@ -333,7 +335,7 @@ void TfrmCanvas::changeEvent(QEvent* e) {
 void TfrmCanvas::Activated() {
     if (!m_parkedForImport) return;
     m_parkedForImport = false;
-    if (m_tools.ToolbarPosition() == 5 && m_floatMain) {
+    if (m_tools.ToolbarPosition() == TToolbarPosition::Floating && m_floatMain) {
         m_floatMain->show();
         setTopmost(m_floatMain, true);
     }
@@ -414,13 +416,13 @@ void TfrmCanvas::PlaybackReturned() {
     move(0, y());
     show();
     switch (m_tools.ToolbarPosition()) {
-    case 4: {
+    case TToolbarPosition::Right: {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenWidth = screen ? screen->geometry().width() : width();
         move(screenWidth - width(), y());
         break;
     }
-    case 5:
+    case TToolbarPosition::Floating:
         if (m_floatMain) m_floatMain->move(m_paletteLeftBeforePark, m_floatMain->y());
         break;
     default:
@@ -445,8 +447,8 @@ void TfrmCanvas::ShowError(const QString& text) {
 void TfrmCanvas::WithPaletteLowered(const std::function<void()>& run) {
     QPointer<QWidget> palette;
     // Under another modal dialog the palette is lowered already; its owner raises it again.
-    if (m_tools.ToolbarPosition() == 5 && m_floatMain && m_floatMain->isVisible() &&
-        m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    if (m_tools.ToolbarPosition() == TToolbarPosition::Floating && m_floatMain &&
+        m_floatMain->isVisible() && m_floatMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         palette = m_floatMain;
         setTopmost(palette, false);
     }
@@ -488,7 +490,7 @@ TAppendContext TfrmCanvas::AppendContext() const {
     const QPoint scroll = m_zoomView->ScrollPosition();
     ctx.ScrollX = scroll.x();
     ctx.ScrollY = scroll.y();
-    ctx.Recording = m_state.RecordState == 4;
+    ctx.Recording = m_state.RecordState == TRecordState::Recording;
     return ctx;
 }
 
@@ -500,7 +502,7 @@ TGestureContext TfrmCanvas::GestureContext() const {
     const QRect area = m_settings.UseDual && screens.Count > 1 ? screens.Virtual : screens.Primary;
     c.PictureArea = area.translated(-geometry().topLeft());
     c.WorkFolder = m_notes.WorkFolder();
-    c.DockedToolbar = m_tools.ToolbarPosition() != 5;
+    c.DockedToolbar = m_tools.ToolbarPosition() != TToolbarPosition::Floating;
     // On the whiteboard the screen shows the note: its visible part is what is sampled.
     const QPoint scroll(c.Append.ScrollX, c.Append.ScrollY);
     const QImage* bitmap = &m_note.NoteBitmap();
@@ -583,7 +585,7 @@ void TfrmCanvas::ApplyUpdate(const TCanvasUpdate& u) {
 // The one rule of the modified mark: a change of the teacher's marks the document and enables
 // "_Save", except while a lecture is recorded (the lecture is saved as contents).
 void TfrmCanvas::MarkModified() {
-    if (m_state.RecordState == 4) return;
+    if (m_state.RecordState == TRecordState::Recording) return;
     m_state.ModifiedFlag = true;
     setSaveEnabled(true);
 }
@@ -605,8 +607,8 @@ void TfrmCanvas::DocumentReset(bool named) {
 
 // Move-all selects the whole note without showing a frame; no other tool may inherit that
 // selection and show it.
-void TfrmCanvas::ToolChanged(int tool) {
-    if (m_selectionTool == tlMoveAll && tool != tlMoveAll) {
+void TfrmCanvas::ToolChanged(TTool tool) {
+    if (m_selectionTool == TTool::MoveAll && tool != TTool::MoveAll) {
         ApplyUpdate(m_sel.CancelGesture());
         ApplyUpdate(m_sel.ClearSelection());
     }
@@ -698,7 +700,7 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !m_state.Drawing) return;
     guardedEvent(*this, m_state, [&] {
         std::optional<TWaitCursor> wait;
-        if (m_state.CurrentTool == tlZoomRect) wait.emplace(); // the note is rendered anew
+        if (m_state.CurrentTool == TTool::ZoomRect) wait.emplace(); // the note is rendered anew
         ApplyUpdate(m_dispatch.Release({x, y}, PointerContext()));
     });
 }
@@ -721,7 +723,7 @@ void TfrmCanvas::pbDragDrop(QObject* source, int x, int y) {
     const size_t before = m_doc.ObjectList.size();
     if (!PlacePicture(m_gestures.PendingImagePath, x, y)) return;
     if (m_doc.ObjectList.size() == before) return;
-    m_tools.SelectTool(tlSelect);
+    m_tools.SelectTool(TTool::Select);
     SelectObject(m_doc.ObjectList.back().Id);
     m_zoomView->NoteChanged();
 }
@@ -742,7 +744,7 @@ void TfrmCanvas::SelectObject(int id) {
 
 // ---- erase all and the zoom ----
 
-// The tool state has made tlEraserAll current around this and chooses the tool that follows.
+// The tool state has made TTool::EraserAll current around this and chooses the tool that follows.
 bool TfrmCanvas::EraseAllNow() {
     if (m_note.isNull() || m_state.CurrentNote < 1) return false;
     EndGesture();

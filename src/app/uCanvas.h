@@ -204,7 +204,7 @@ private:
     void setPaletteTopmost(bool on);
     void NoteLoaded();
     void DocumentReset(bool named);
-    void ToolChanged(int tool);
+    void ToolChanged(TTool tool);
     bool EraseAllNow();
     void SelectObject(int id);
     TPointerContext PointerContext() const;
@@ -233,7 +233,7 @@ private:
     std::unique_ptr<TPaletteController> m_palette;
     std::unique_ptr<TProjectCommands> m_commands;
     QPointer<QWidget> m_floatMain;
-    int m_selectionTool = tlFreePen; // the tool the selection was last kept for
+    TTool m_selectionTool = TTool::FreePen; // the tool the selection was last kept for
     bool m_closeConfirmed = false;
     bool m_firstShow = true; // the start-up sequence has not run yet
     bool m_parkedForImport = false;

@@ -3,6 +3,8 @@
 // the canvas state, and answer with one of these; the window applies it in one place.
 #pragma once
 
+#include "uTypes.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -88,7 +90,7 @@ struct [[nodiscard]] TCanvasUpdate {
     std::optional<int> ZoomButtonTag;
     bool ZoomInPictures = false;
     // The tool the engine chose (CurrentTool already); the tool selector shows it.
-    std::optional<int> SelectTool;
+    std::optional<TTool> SelectTool;
     // The buttons' hints follow their tags.
     bool RefreshToolHints = false;
 

@@ -22,9 +22,9 @@ bool DebugKey(TfrmCanvas& canvas, QKeyEvent* e) {
         tools.SelectFigure(key - Qt::Key_0);
     } else if (key == Qt::Key_0) {
         canvas.Gestures().PendingImagePath = qEnvironmentVariable("TAVLO_DEBUG_PICTURE");
-        tools.SelectTool(tlImage);
+        tools.SelectTool(TTool::Image);
     } else if (key == Qt::Key_T) {
-        if (state.CurrentTool != tlBrushPen) tools.SetTransparentPen(!state.TransparentPen);
+        if (state.CurrentTool != TTool::BrushPen) tools.SetTransparentPen(!state.TransparentPen);
     } else if (key == Qt::Key_C) {
         tools.SelectPenColor(PenColorTable[size_t((state.PenColorIndex + 1) % 16)]);
     } else if (key == Qt::Key_W) {
@@ -38,7 +38,7 @@ bool DebugKey(TfrmCanvas& canvas, QKeyEvent* e) {
     } else {
         return false;
     }
-    qCInfo(lcShell) << "debug key: tool" << state.CurrentTool << "width" << state.PenWidth
+    qCInfo(lcShell) << "debug key: tool" << int(state.CurrentTool) << "width" << state.PenWidth
                     << "colour" << state.PenColorIndex << "transparent" << state.TransparentPen;
     return true;
 }

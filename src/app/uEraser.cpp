@@ -16,7 +16,7 @@ namespace tavlo {
 namespace {
 
 bool erasable(const TDrawObj& o) {
-    return o.Kind >= kindFreePen && o.Kind <= kindEArrow;
+    return o.isDrawable() && o.Kind != kindPicture;
 }
 
 bool isLine(const TDrawObj& o) {

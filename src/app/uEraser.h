@@ -16,8 +16,8 @@ namespace tavlo {
 // Eraser modes: the tag of the eraser buttons and the argument of SelectEraser.
 enum TEraserMode : int {
     emEraseAll = 1,
-    emClick = 2, // tlEraserSel
-    emArea = 3,  // tlEraserFreeSel
+    emClick = 2, // TTool::EraserSel
+    emArea = 3,  // TTool::EraserFreeSel
 };
 
 // Marks `obj` erased and appends its kind-24 event (logged while recording), and takes the object

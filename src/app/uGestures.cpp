@@ -21,33 +21,33 @@ constexpr int kRepaintMargin = 20;
 constexpr double kTransparentOpacity = 127.0 / 255.0;
 constexpr int kMaxFileNameBytes = 255; // FileName is a short string
 
-bool isLineLike(int tool) {
-    return tool == tlLine || tool == tlBArrow || tool == tlEArrow;
+bool isLineLike(TTool tool) {
+    return tool == TTool::Line || tool == TTool::BArrow || tool == TTool::EArrow;
 }
 
-bool isFigure(int tool) {
-    return tool >= tlLine && tool <= tlEArrow;
+bool isFigure(TTool tool) {
+    return tool >= TTool::Line && tool <= TTool::EArrow;
 }
 
-bool isBandTool(int tool) {
-    return isFigure(tool) || tool == tlEraserFreeSel || tool == tlZoomRect;
+bool isBandTool(TTool tool) {
+    return isFigure(tool) || tool == TTool::EraserFreeSel || tool == TTool::ZoomRect;
 }
 
-TBandShape bandShapeFor(int tool) {
+TBandShape bandShapeFor(TTool tool) {
     switch (tool) {
-    case tlLine:
+    case TTool::Line:
         return TBandShape::Line;
-    case tlRectangle:
-    case tlFillRectangle:
-    case tlEraserFreeSel:
-    case tlZoomRect:
+    case TTool::Rectangle:
+    case TTool::FillRectangle:
+    case TTool::EraserFreeSel:
+    case TTool::ZoomRect:
         return TBandShape::Rectangle;
-    case tlEllipse:
-    case tlFillEllipse:
+    case TTool::Ellipse:
+    case TTool::FillEllipse:
         return TBandShape::Ellipse;
-    case tlBArrow:
+    case TTool::BArrow:
         return TBandShape::BothArrow;
-    case tlEArrow:
+    case TTool::EArrow:
         return TBandShape::EndArrow;
     default:
         return TBandShape::None;
@@ -170,15 +170,15 @@ QSize FitPictureSize(QSize picture, QSize window) {
     return s.height() > H ? toHeight() : s;
 }
 
-TPointerShape PointerShapeFor(int tool) {
+TPointerShape PointerShapeFor(TTool tool) {
     switch (tool) {
-    case tlFreePen:
-    case tlBrushPen:
+    case TTool::FreePen:
+    case TTool::BrushPen:
         return TPointerShape::DotPen;
-    case tlSelect:
-    case tlEraserSel:
+    case TTool::Select:
+    case TTool::EraserSel:
         return TPointerShape::Hand;
-    case tlMoveAll:
+    case TTool::MoveAll:
         return TPointerShape::SizeAll;
     default:
         return isBandTool(tool) ? TPointerShape::Cross : TPointerShape::Arrow;
@@ -264,13 +264,13 @@ TCanvasUpdate TGestures::Press(int x, int y, const TGestureContext& ctx) {
     upd.Modified = true;
     m_state.Drawing = true;
     switch (m_tool) {
-    case tlImage:
+    case TTool::Image:
         upd |= PlacePicture(PendingImagePath, x, y, ctx);
         break;
-    case tlFreePen:
+    case TTool::FreePen:
         upd |= freePenPress(x, y, ctx);
         break;
-    case tlBrushPen:
+    case TTool::BrushPen:
         upd |= brushPress(x, y, ctx);
         break;
     default:
@@ -289,9 +289,9 @@ TCanvasUpdate TGestures::Press(int x, int y, const TGestureContext& ctx) {
 TCanvasUpdate TGestures::Move(int x, int y, const TGestureContext& ctx) {
     if (!m_state.Drawing) return {};
     switch (m_tool) {
-    case tlFreePen:
+    case TTool::FreePen:
         return freePenMove(x, y, ctx);
-    case tlBrushPen:
+    case TTool::BrushPen:
         return brushMove(x, y, ctx);
     default:
         return isBandTool(m_tool) ? bandMove(x, y) : TCanvasUpdate{};
@@ -303,20 +303,20 @@ TCanvasUpdate TGestures::Release(int x, int y, const TGestureContext& ctx) {
     m_state.Drawing = false;
     TCanvasUpdate upd;
     switch (m_tool) {
-    case tlFreePen:
+    case TTool::FreePen:
         upd = freePenRelease(x, y, ctx);
         break;
-    case tlBrushPen:
+    case TTool::BrushPen:
         upd = brushRelease(x, y, ctx);
         break;
-    case tlEraserFreeSel:
-    case tlZoomRect: {
+    case TTool::EraserFreeSel:
+    case TTool::ZoomRect: {
         if (m_bandShown) upd.Dirty |= toScreen(bandRect(m_dragEnd));
         m_band = TBandShape::None;
         m_bandShown = false;
         // The zoom rectangle ends where the button was let go; the eraser's region where the
         // band was last drawn.
-        if (m_tool == tlZoomRect) m_dragEnd = QPoint(x, y);
+        if (m_tool == TTool::ZoomRect) m_dragEnd = QPoint(x, y);
         break;
     }
     default:
@@ -335,7 +335,7 @@ QRect TGestures::DragSpan() const {
 
 TCanvasUpdate TGestures::Finish(const TGestureContext& ctx) {
     if (!m_state.Drawing) return {};
-    if (m_tool == tlFreePen || m_tool == tlBrushPen)
+    if (m_tool == TTool::FreePen || m_tool == TTool::BrushPen)
         return Release(m_dragEnd.x(), m_dragEnd.y(), ctx);
     // A figure or region not released yet is dropped: nothing of it is in the document.
     TCanvasUpdate upd;
@@ -742,7 +742,7 @@ TCanvasUpdate TGestures::PlacePicture(const QString& path, int x, int y,
     try {
         name = copyPicture(path, ctx.WorkFolder);
     } catch (const std::exception& ex) {
-        upd.Error = QString::fromUtf8(ex.what());
+        upd.Error = ErrorText(ex);
         return upd;
     }
 

@@ -51,7 +51,7 @@ uint32_t ResolveAutoColor(const TScreenSampler& pixelAt);
 QSize FitPictureSize(QSize picture, QSize window);
 
 // The paint box's pointer shape while hovering with a tool.
-TPointerShape PointerShapeFor(int tool);
+TPointerShape PointerShapeFor(TTool tool);
 
 // What a gesture needs to know about the window for one event.
 struct TGestureContext {
@@ -139,7 +139,7 @@ private:
     TNoteSurface& m_surface;
     TCanvasState& m_state;
 
-    int m_tool = 0; // the tool the running gesture started with
+    TTool m_tool = TTool::FreePen; // the tool the running gesture started with
     QPoint m_dragStart, m_dragEnd;
     QPoint m_dirtyMin, m_dirtyMax;
     int32_t m_strokeId = -1;

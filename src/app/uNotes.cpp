@@ -84,18 +84,34 @@ TNotes::TNotes(TDocument& doc, TNoteSurface& surface, TCanvasState& state)
 
 // ---- folders and names ----
 
-void TNotes::makeFolder(const QString& path, const char* error) const {
+namespace {
+// Removes `path` whatever it is; a link goes itself, never what it points to (a folder of someone
+// else's). True when nothing is left.
+bool removeFolder(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink() || info.isFile())
-        QFile::remove(path); // never follow a link into someone else's folder
+        QFile::remove(path);
     else if (info.isDir())
         QDir(path).removeRecursively();
+    return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+}
+} // namespace
+
+void TNotes::makeFolder(const QString& path, const char* error) const {
     // Leftovers of the previous document would end up in the next project file.
-    if (QFileInfo::exists(path) || !QDir().mkdir(path)) {
+    if (!removeFolder(path) || !QDir().mkdir(path)) {
         qCWarning(lcNotes).noquote() << "cannot make" << path;
         throw std::runtime_error(error);
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TNotes::RemoveFolders() {
+    for (QString* folder : {&m_workFolder, &m_cacheFolder}) {
+        if (folder->isEmpty()) continue;
+        if (!removeFolder(*folder)) qCWarning(lcNotes).noquote() << "cannot remove" << *folder;
+        folder->clear();
+    }
 }
 
 // A time-stamp name that no note uses yet: notes made within the same millisecond (a quick
@@ -185,14 +201,14 @@ QImage TNotes::renderNote(int n, QSize fallbackSize) const {
 TCanvasUpdate TNotes::NewDocument(const QString& projectName, QSize clientSize,
                                   const TAppendContext& ctx) {
     TCanvasUpdate upd;
-    m_state.CanvasMode = 3;
+    m_state.CanvasMode = TCanvasMode::Whiteboard;
     m_doc.ClearAll();
     m_state.CurrentNote = 0;
 
-    QString root = TempRoot;
+    QString root = StateRoot;
     if (root.isEmpty()) {
         try {
-            root = PrivateTempRoot();
+            root = PrivateStateRoot();
         } catch (const std::exception& ex) {
             qCWarning(lcNotes) << ex.what();
             throw std::runtime_error(kWorkAreaError);
@@ -232,7 +248,7 @@ TCanvasUpdate TNotes::newPresentation() {
 }
 
 TCanvasUpdate TNotes::OpenedDocument(const QString& projectName) {
-    m_state.CanvasMode = 3;
+    m_state.CanvasMode = TCanvasMode::Whiteboard;
     m_state.CurrentNote = 0;
     TCanvasUpdate upd = newPresentation();
     m_state.HasFileName = true;
@@ -316,8 +332,8 @@ TCanvasUpdate TNotes::AddNote(int paperType, QSize clientSize, const TAppendCont
     shown.FileName = name.toStdString();
     shown.IsBlankNote = paperType == paperPlain ? 1 : 0;
 
-    m_state.CurrentTool = tlFreePen;
-    upd.SelectTool = tlFreePen;
+    m_state.CurrentTool = TTool::FreePen;
+    upd.SelectTool = TTool::FreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
     upd.NavigatorChanged = true;
@@ -367,8 +383,8 @@ TCanvasUpdate TNotes::ShowCurrentNote() {
     }
     m_surface.assign(std::move(img));
     BindSurfaces();
-    m_state.CurrentTool = tlFreePen;
-    upd.SelectTool = tlFreePen;
+    m_state.CurrentTool = TTool::FreePen;
+    upd.SelectTool = TTool::FreePen;
     upd.BitmapReplaced = true;
     upd.ShowWhole = true;
     upd.NavigatorChanged = true;
@@ -393,7 +409,8 @@ void TNotes::appendNoteShown(int n, const TAppendContext& ctx) {
 }
 
 TCanvasUpdate TNotes::pageTo(int n, const TAppendContext& ctx) {
-    if (m_state.CanvasMode != 3 || n < 1 || n > m_doc.NoteCount() || n == m_state.CurrentNote)
+    if (m_state.CanvasMode != TCanvasMode::Whiteboard || n < 1 || n > m_doc.NoteCount() ||
+        n == m_state.CurrentNote)
         return {};
     if (LeaveZoom) LeaveZoom();
     SaveNoteToCache(m_state.CurrentNote);
@@ -415,8 +432,7 @@ void TNotes::RebuildCache(const std::function<void(int, int)>& progress) {
     const int notes = m_doc.NoteCount();
     std::vector<int> objectsOf(size_t(notes) + 1, 0);
     for (const TDrawObj& o : m_doc.ObjectList)
-        if (o.Kind >= kindPicture && o.Kind <= kindEArrow && !o.Erased && o.NoteNo >= 1 &&
-            o.NoteNo <= notes)
+        if (o.isDrawable() && !o.Erased && o.NoteNo >= 1 && o.NoteNo <= notes)
             ++objectsOf[size_t(o.NoteNo)];
     int total = 2 * notes, done = 0;
     for (int c : objectsOf)

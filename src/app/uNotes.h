@@ -46,7 +46,7 @@ struct TNoteLook {
     TLogo Logo;
 };
 
-// Folder names inside the private temporary root.
+// Folder names inside the private state folder.
 inline constexpr const char* kWorkFolderName = "$tmp_Tavlo4";
 inline constexpr const char* kCacheFolderName = "$tmp_CacheNote";
 
@@ -54,8 +54,8 @@ class TNotes {
 public:
     TNotes(TDocument& doc, TNoteSurface& surface, TCanvasState& state);
 
-    // Where the work and cache folders are made; PrivateTempRoot() when empty.
-    QString TempRoot;
+    // Where the work and cache folders are made; PrivateStateRoot() when empty.
+    QString StateRoot;
     // The folder of the paper pictures (ProgramDataFolder() + "/Paper").
     QString PaperFolder;
     TNoteLook Look;
@@ -78,6 +78,10 @@ public:
     // "Cannot Create Cache Area!" when a folder cannot be made.
     TCanvasUpdate NewDocument(const QString& projectName, QSize clientSize,
                               const TAppendContext& ctx);
+    // Removes the work and cache folders, as a normal exit does: the unsaved document goes with
+    // them. Nothing happens when no document made them (a canvas that was never shown). What cannot
+    // be removed is logged.
+    void RemoveFolders();
     // The reset of a named document after a project was opened into the work folder, which
     // now holds that project and is kept: the tools and pen as for a new document, no current
     // note, named `projectName`, unmodified, "_Save" disabled. RebuildCache and GoToNote(1)

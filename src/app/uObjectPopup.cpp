@@ -70,7 +70,7 @@ void TObjectPopup::mnuCopyClick() {
 void TObjectPopup::mnuPasteClick() {
     if (m_doc.ClipObjectList.empty()) return;
     // The tool first: selecting it clears the selection the paste then fills.
-    m_tools.SelectTool(tlSelect);
+    m_tools.SelectTool(TTool::Select);
     m_apply(m_sel.Paste(m_context()));
 }
 
@@ -79,7 +79,7 @@ void TObjectPopup::mnuDeleteClick() {
 }
 
 void TObjectPopup::mnuSelectAllClick() {
-    m_tools.SelectTool(tlSelect);
+    m_tools.SelectTool(TTool::Select);
     m_apply(m_sel.SelectAll(m_context()));
 }
 

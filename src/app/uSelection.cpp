@@ -25,10 +25,6 @@ QPoint rounded(QPointF p) {
     return {RoundHalfEven(p.x()), RoundHalfEven(p.y())};
 }
 
-bool isSelectable(const TDrawObj& o) {
-    return o.Kind >= kindPicture && o.Kind <= kindEArrow;
-}
-
 // The four corners of a box, top-left, top-right, bottom-right, bottom-left.
 std::array<QPointF, 4> boxCorners(const QRectF& r) {
     return {QPointF(r.left(), r.top()), QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom()),
@@ -709,7 +705,7 @@ TCanvasUpdate TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart
     std::vector<TDrawObj*> picked;
     for (auto it = m_doc.ObjectList.rbegin(); it != m_doc.ObjectList.rend(); ++it) {
         TDrawObj& o = *it;
-        if (o.NoteNo != ctx.NoteNo || o.Erased || !isSelectable(o)) continue;
+        if (o.NoteNo != ctx.NoteNo || o.Erased || !o.isDrawable()) continue;
         const TCoordMap map(o, bitmap);
         if (!map.IsValid()) continue;
         bool take = false;
@@ -743,7 +739,7 @@ TCanvasUpdate TSelection::AreaSelect(const TAppendContext& ctx, QPoint dragStart
 void TSelection::selectNote(const TAppendContext& ctx) {
     const QSize bitmap = bitmapOf(ctx);
     for (TDrawObj& o : m_doc.ObjectList)
-        if (o.NoteNo == ctx.NoteNo && !o.Erased && isSelectable(o)) AddToSelection(o, bitmap);
+        if (o.NoteNo == ctx.NoteNo && !o.Erased && o.isDrawable()) AddToSelection(o, bitmap);
 }
 
 TCanvasUpdate TSelection::MoveAllPress(const TAppendContext& ctx, int x, int y) {
@@ -823,7 +819,7 @@ TPopupEnabling TSelection::PopupEnabling(int32_t noteNo) const {
     p.Cut = p.Copy = p.Delete = p.ResetProperty = !Empty();
     p.Paste = !m_doc.ClipObjectList.empty();
     p.SelectAll = std::any_of(m_doc.ObjectList.begin(), m_doc.ObjectList.end(), [&](const auto& o) {
-        return o.NoteNo == noteNo && !o.Erased && isSelectable(o);
+        return o.NoteNo == noteNo && !o.Erased && o.isDrawable();
     });
     return p;
 }

@@ -145,10 +145,10 @@ public:
     TPopupEnabling PopupEnabling(int32_t noteNo) const;
     TCanvasUpdate Copy();
     TCanvasUpdate Cut(const TAppendContext& ctx);
-    // The caller makes tlSelect the current tool first (its selector clears the selection).
+    // The caller makes TTool::Select the current tool first (its selector clears the selection).
     TCanvasUpdate Paste(const TAppendContext& ctx);
     TCanvasUpdate Delete(const TAppendContext& ctx);
-    // The caller makes tlSelect the current tool first.
+    // The caller makes TTool::Select the current tool first.
     TCanvasUpdate SelectAll(const TAppendContext& ctx);
     TCanvasUpdate ResetProperty(const TAppendContext& ctx);
 

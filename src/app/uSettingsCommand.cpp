@@ -49,7 +49,7 @@ void RunSettingsDialog(TfrmCanvas& c) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.Notes.EndProgress = [&progress] { progress.reset(); };
-    hooks.SetToolbarPosition = [&c](int pos) { c.m_tools.SetToolbarPosition(pos); };
+    hooks.SetToolbarPosition = [&c](TToolbarPosition pos) { c.m_tools.SetToolbarPosition(pos); };
     hooks.RefreshNoteTools = [&c] {
         c.m_tools.ApplyNoteButtons(c.m_state.CurrentNote, c.m_doc.NoteCount(),
                                    c.m_notes.CanMoveAll(c.m_state.CurrentNote));

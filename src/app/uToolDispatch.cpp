@@ -1,6 +1,7 @@
 #include "uToolDispatch.h"
 
 #include "uEraser.h"
+#include "uHelpers.h"
 
 namespace tavlo {
 
@@ -8,13 +9,13 @@ TCanvasUpdate TToolDispatch::Press(QPoint at, bool shift, const TPointerContext&
     TCanvasUpdate u = m_gestures.Press(at.x(), at.y(), ctx.Gesture);
     const TAppendContext& append = ctx.Gesture.Append;
     switch (m_state.CurrentTool) {
-    case tlSelect:
+    case TTool::Select:
         u |= m_sel.SelectPress(append, at.x(), at.y(), shift);
         break;
-    case tlEraserSel:
+    case TTool::EraserSel:
         u |= EraseAt(m_doc, append, at.x(), at.y());
         break;
-    case tlMoveAll:
+    case TTool::MoveAll:
         // The tool is offered only on notes that can move; a note that cannot is never moved.
         if (ctx.NoteCanMove) u |= m_sel.MoveAllPress(append, at.x(), at.y());
         break;
@@ -35,9 +36,9 @@ TCanvasUpdate TToolDispatch::RightPress(QPoint at, const TPointerContext& ctx) {
 TCanvasUpdate TToolDispatch::Move(QPoint at, bool dragging, const TPointerContext& ctx) {
     if (!m_state.Drawing || !dragging) return hover(at, ctx.Gesture.Append.bitmapSize());
     TCanvasUpdate u = m_gestures.Move(at.x(), at.y(), ctx.Gesture);
-    if (m_state.CurrentTool == tlSelect)
+    if (m_state.CurrentTool == TTool::Select)
         u |= m_sel.SelectMove(ctx.Gesture.Append, at.x(), at.y());
-    else if (m_state.CurrentTool == tlMoveAll)
+    else if (m_state.CurrentTool == TTool::MoveAll)
         u |= m_sel.MoveAllMove(ctx.Gesture.Append, at.x(), at.y());
     if (u.OpenPopup) m_state.Drawing = false;
     return u;
@@ -45,7 +46,7 @@ TCanvasUpdate TToolDispatch::Move(QPoint at, bool dragging, const TPointerContex
 
 TCanvasUpdate TToolDispatch::hover(QPoint at, QSize bitmap) {
     TCanvasUpdate u;
-    if (m_state.CurrentTool != tlMoveAll && !m_sel.GestureActive()) {
+    if (m_state.CurrentTool != TTool::MoveAll && !m_sel.GestureActive()) {
         m_sel.HoverTest(at.x(), at.y(), bitmap);
         // Without a selection the tool's own pointer stays.
         if (!m_sel.Empty()) {
@@ -59,26 +60,26 @@ TCanvasUpdate TToolDispatch::hover(QPoint at, QSize bitmap) {
 
 TCanvasUpdate TToolDispatch::Release(QPoint at, const TPointerContext& ctx) {
     if (!m_state.Drawing) return {};
-    const int tool = m_state.CurrentTool;
+    const TTool tool = m_state.CurrentTool;
     TCanvasUpdate u = m_gestures.Release(at.x(), at.y(), ctx.Gesture);
     const TAppendContext& append = ctx.Gesture.Append;
-    if (tool == tlEraserFreeSel) {
+    if (tool == TTool::EraserFreeSel) {
         const QRect region = m_gestures.DragSpan();
         u |= EraseArea(m_doc, append, region.topLeft(), region.bottomRight());
-    } else if (tool == tlZoomRect && ctx.Zoom) {
+    } else if (tool == TTool::ZoomRect && ctx.Zoom) {
         const QRect area = m_gestures.DragSpan();
         try {
             u |= m_zoom.ZoomToRect(area.topLeft(), area.bottomRight(), ctx.Zoom());
         } catch (const std::exception& ex) {
             // The note keeps the bitmap it has; the pens are bound to it again.
             u.RebindNote = u.ShowWhole = true;
-            u.Error = QString::fromUtf8(ex.what());
+            u.Error = ErrorText(ex);
         }
     }
     if (m_sel.GestureActive()) {
-        if (m_state.CurrentTool == tlSelect)
+        if (m_state.CurrentTool == TTool::Select)
             u |= m_sel.SelectRelease(append, at.x(), at.y());
-        else if (m_state.CurrentTool == tlMoveAll)
+        else if (m_state.CurrentTool == TTool::MoveAll)
             u |= m_sel.MoveAllRelease(append, at.x(), at.y());
         else
             u |= m_sel.CancelGesture();
@@ -101,7 +102,8 @@ void TToolDispatch::Paint(QPainter& p, const QRect& dirty, QSize bitmap) const {
         m_gestures.PaintOverlay(p, dirty);
         p.restore();
     }
-    if (m_state.CurrentTool != tlMoveAll && !m_sel.Empty()) m_sel.DrawSelectionFrame(p, bitmap);
+    if (m_state.CurrentTool != TTool::MoveAll && !m_sel.Empty())
+        m_sel.DrawSelectionFrame(p, bitmap);
     m_sel.DrawFeedback(p);
 }
 

@@ -28,7 +28,7 @@ TDrawObj* LogScroll(TDocument& doc, const TAppendContext& ctx, int horizontal, i
 }
 
 // The tool is current at once (the steps after it read it); the chrome shows the last one.
-void TZoom::selectTool(TCanvasUpdate& r, int tool) {
+void TZoom::selectTool(TCanvasUpdate& r, TTool tool) {
     m_state.CurrentTool = tool;
     r.SelectTool = tool;
 }
@@ -100,7 +100,7 @@ TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
     case zcZoomIn: {
         r.ZoomButtonTag = ztZoomIn;
         saveTool();
-        selectTool(r, tlZoomIn);
+        selectTool(r, TTool::ZoomIn);
         r.ScrollBars = SetZoom(old * ZoomStepIn, env);
         bool ok = m_state.ZoomFactor <= MaxZoom;
         if (ok) {
@@ -127,7 +127,7 @@ TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
         if (m_state.ZoomFactor >= 1.0f) {
             r.ZoomButtonTag = ztZoomOut;
             saveTool();
-            selectTool(r, tlZoomOut);
+            selectTool(r, TTool::ZoomOut);
             r |= m_sel.ClearSelection();
             if (!ApplyZoom(env.Render)) {
                 r.Message = LangText("Messages", 126);
@@ -146,7 +146,7 @@ TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
         saveTool();
         r.ZoomButtonTag = ztZoomIn;
         r.Navigator = TNaviAction::Close;
-        selectTool(r, tlZoomIn);
+        selectTool(r, TTool::ZoomIn);
         r |= m_sel.ClearSelection();
         ApplyZoom(env.Render);
         applied(r, env);
@@ -158,11 +158,11 @@ TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
     case zcZoomRectMode:
         r.ZoomButtonTag = ztZoomRect;
         saveTool();
-        selectTool(r, tlZoomRect);
+        selectTool(r, TTool::ZoomRect);
         return r;
     case zcZoomReset:
         saveTool();
-        selectTool(r, tlZoomFixed);
+        selectTool(r, TTool::ZoomFixed);
         r.Navigator = TNaviAction::Close;
         SetZoom(1.0f, env);
         r |= m_sel.ClearSelection();
@@ -176,7 +176,7 @@ TCanvasUpdate TZoom::ZoomCommand(int code, const TZoomEnv& env) {
     case zcZoomTo300:
     case zcZoomTo400: {
         saveTool();
-        selectTool(r, tlZoomFixed);
+        selectTool(r, TTool::ZoomFixed);
         SetZoom(float(code - zcZoomTo200 + 2), env);
         r |= m_sel.ClearSelection();
         if (!ApplyZoom(env.Render)) {
@@ -223,7 +223,7 @@ TCanvasUpdate TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv
         r.Message = LangText("Messages", 126);
         r.RebindNote = true;
         r.ScrollBars = SetZoom(z, env);
-        selectTool(r, tlFreePen);
+        selectTool(r, TTool::FreePen);
         return r;
     }
     applied(r, env);
@@ -238,7 +238,7 @@ TCanvasUpdate TZoom::ZoomToRect(QPoint dragStart, QPoint dragEnd, const TZoomEnv
                         RoundHalfEven(double(f) * first.y() / H));
     r.ScrollTo = scroll;
     LogScroll(m_doc, afterZoom(env), scroll.x(), scroll.y());
-    selectTool(r, tlFreePen);
+    selectTool(r, TTool::FreePen);
     return r;
 }
 

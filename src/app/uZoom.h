@@ -86,7 +86,7 @@ public:
     TDrawObj& LogZoom(const TAppendContext& ctx);
 
 private:
-    void selectTool(TCanvasUpdate& r, int tool);
+    void selectTool(TCanvasUpdate& r, TTool tool);
     void saveTool();
     TAppendContext afterZoom(const TZoomEnv& env) const;
     bool resizeNote(QSize size, const TRenderParams& render);

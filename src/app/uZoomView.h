@@ -23,7 +23,7 @@ namespace tavlo {
 // Where the navigator goes: the toolbar position, the canvas window's geometry and the docked
 // bars' thickness.
 struct TNaviPlace {
-    int ToolbarPosition = 5;
+    TToolbarPosition ToolbarPosition = TToolbarPosition::Floating;
     QRect Canvas;
     int BottomBar = 0;
     int SideBar = 0;

@@ -21,9 +21,9 @@ void TfrmFloatEraser::buttonClicked(TEzRgnBtn* b) {
     if ((tag == 2 || tag == 3) && m_main) m_main->SetRememberedChoice(m_main->btnEraser, tag);
 }
 
-void TfrmFloatEraser::MarkEraser(int tool) {
-    MarkButton(btnEraserSel->objectName(), tool == 13);
-    MarkButton(btnEraserArea->objectName(), tool == 14);
+void TfrmFloatEraser::MarkEraser(TTool tool) {
+    MarkButton(btnEraserSel->objectName(), tool == TTool::EraserSel);
+    MarkButton(btnEraserArea->objectName(), tool == TTool::EraserFreeSel);
 }
 
 } // namespace tavlo

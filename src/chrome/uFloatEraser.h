@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uFloatWindow.h"
+#include "uTypes.h"
 
 namespace tavlo {
 
@@ -16,7 +17,7 @@ public:
     TEzRgnBtn* btnEraserArea;
 
     // Marks the eraser tool: 13 the object eraser, 14 the region eraser, anything else none.
-    void MarkEraser(int tool);
+    void MarkEraser(TTool tool);
 
 signals:
     // 1 erase all now, 2 object eraser, 3 region eraser.

@@ -146,11 +146,12 @@ void TfrmFloatMain::SetPresentationToolShown(bool shown) {
     SetMenuItemEnabled(QStringLiteral("mnuWarpScreen"), !shown);
 }
 
-void TfrmFloatMain::ApplyRecordState(int state) {
+void TfrmFloatMain::ApplyRecordState(TRecordState state) {
     for (const char* name : kLectureLockedItems)
-        SetMenuItemEnabled(QString::fromLatin1(name), state != 4);
+        SetMenuItemEnabled(QString::fromLatin1(name), state != TRecordState::Recording);
     if (m_subs.Rec) m_subs.Rec->SetRecordState(state);
-    if (m_subs.Pen) m_subs.Pen->btnSwapModeInteligent->setVisible(state != 6);
+    if (m_subs.Pen)
+        m_subs.Pen->btnSwapModeInteligent->setVisible(state != TRecordState::ScreenRecording);
 }
 
 std::array<TFloatWindow*, 7> TfrmFloatMain::subWindows() const {
@@ -188,7 +189,8 @@ TEzRgnBtn* TfrmFloatMain::SectorButton(TSector sector) const {
 void TfrmFloatMain::SetRememberedChoice(TEzRgnBtn* button, int tag) {
     if (!button || button->tag() == tag) return;
     button->setTag(tag);
-    emit rememberedChoiceChanged(QStringLiteral("TfrmFloatMain.") + button->objectName(), tag);
+    emit rememberedChoiceChanged(
+        FindPaletteButton("TfrmFloatMain", button->objectName().toLatin1().constData()), tag);
 }
 
 void TfrmFloatMain::SetCenterPicture(const QString& name) {
@@ -227,7 +229,7 @@ void TfrmFloatMain::sectorClicked(TSector sector) {
         emit selectEraserRequested(btnEraser->tag());
         break;
     case secZoom:
-        if (btnZoom->tag() == 3) emit selectToolRequested(tlZoomRect);
+        if (btnZoom->tag() == 3) emit selectToolRequested(TTool::ZoomRect);
         break;
     default:
         break;
@@ -240,7 +242,7 @@ void TfrmFloatMain::CloseSubPalettes() {
         if (w) w->hide();
 }
 
-void TfrmFloatMain::CanvasPointerMoved(int currentTool) {
+void TfrmFloatMain::CanvasPointerMoved(TTool currentTool) {
     bool open = false;
     for (TFloatWindow* w : subWindows())
         open = open || (w && w->isVisible());
@@ -385,11 +387,10 @@ TFloatWindow* TFloatPalettes::Window(const QString& formName) const {
     return nullptr;
 }
 
-TEzRgnBtn* TFloatPalettes::Button(const QString& qualifiedName) const {
-    const qsizetype dot = qualifiedName.indexOf(u'.');
-    if (dot < 0) return nullptr;
-    TFloatWindow* w = Window(qualifiedName.left(dot));
-    return w ? w->Button(qualifiedName.mid(dot + 1)) : nullptr;
+TEzRgnBtn* TFloatPalettes::Button(TPaletteButton id) const {
+    const TPaletteSlot* slot = PaletteSlot(id);
+    TFloatWindow* w = slot ? Window(QLatin1String(slot->Window)) : nullptr;
+    return w ? w->Button(QLatin1String(slot->Button)) : nullptr;
 }
 
 TFloatPalettes::~TFloatPalettes() {

@@ -15,6 +15,8 @@
 #include "uFloatTables.h"
 #include "uFloatWindow.h"
 #include "uFloatZoom.h"
+#include "uPaletteLayout.h"
+#include "uTypes.h"
 
 #include <QPointer>
 
@@ -82,7 +84,7 @@ public:
     bool OpeningProject() const { return m_openingProject; }
     // The pointer moved over the canvas while the palette is in use: every sub-palette closes
     // and the sector of the current tool is highlighted.
-    void CanvasPointerMoved(int currentTool);
+    void CanvasPointerMoved(TTool currentTool);
     void CloseSubPalettes();
     // Toolbar position 5: the palette at its saved place, moved inside `screen` when it would
     // end beyond its right or bottom edge, shown on top; the position items of the palette menu
@@ -105,7 +107,7 @@ public:
     // The palette's share of a recording state change: the menu items New ... Configuration
     // (off while a lecture is recorded, 4), the record palette's buttons, and the intelligent
     // window mode (hidden while the screen is recorded, 6).
-    void ApplyRecordState(int state);
+    void ApplyRecordState(TRecordState state);
 
     // The long-press timer fired: the palette menu opens at the pointer.
     void tmrBtnTimer();
@@ -114,12 +116,12 @@ signals:
     void setSelectModeRequested(int choice);
     void selectFigureRequested(int choice);
     void selectEraserRequested(int choice);
-    void selectToolRequested(int tool);
+    void selectToolRequested(TTool tool);
     void previousNoteRequested();
     void nextNoteRequested();
-    // A sub-palette click changed what a sector repeats: `button` is "TfrmFloatMain.btnFigure",
-    // "...btnPenMode", "...btnEraser" or "...btnZoom", named as the tool state names them.
-    void rememberedChoiceChanged(const QString& button, int tag);
+    // A sub-palette click changed what a sector repeats: `button` is the main palette's
+    // btnFigure, btnPenMode, btnEraser or btnZoom.
+    void rememberedChoiceChanged(TPaletteButton button, int tag);
     // A palette menu item was chosen; the canvas runs its main menu item of the same name.
     void menuItemTriggered(const QString& name);
     // The palette moved (or the pen palette is about to hide it): the new FloatingX/FloatingY.
@@ -179,10 +181,9 @@ struct TFloatPalettes {
     std::unique_ptr<TfrmFloatZoom> Zoom;
     std::unique_ptr<TfrmFloatMain> Main;
 
-    // A window by its form name ("TfrmFloatFigure"), and a button by "<form>.<control>"
-    // ("TfrmFloatFigure.btnFreePen"), the names the tool state keeps the palette's pictures by.
+    // A window by its form name ("TfrmFloatFigure"), and a button by its id.
     TFloatWindow* Window(const QString& formName) const;
-    TEzRgnBtn* Button(const QString& qualifiedName) const;
+    TEzRgnBtn* Button(TPaletteButton id) const;
 };
 
 } // namespace tavlo

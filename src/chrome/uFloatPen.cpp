@@ -32,9 +32,9 @@ void TfrmFloatPen::SetMoveAllAvailable(bool on) {
     btnMoveAll->setHint(LangText("Hint", on ? 960 : 964));
 }
 
-void TfrmFloatPen::MarkSelectMode(int tool) {
-    MarkButton(QStringLiteral("btnSelect"), tool == 11);
-    MarkButton(QStringLiteral("btnMoveAll"), tool == 27);
+void TfrmFloatPen::MarkSelectMode(TTool tool) {
+    MarkButton(QStringLiteral("btnSelect"), tool == TTool::Select);
+    MarkButton(QStringLiteral("btnMoveAll"), tool == TTool::MoveAll);
 }
 
 } // namespace tavlo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uFloatWindow.h"
+#include "uTypes.h"
 
 namespace tavlo {
 
@@ -20,7 +21,7 @@ public:
     // hint says why ("Unable to expand note").
     void SetMoveAllAvailable(bool on);
     // The marks for the current tool: 11 marks select, 27 move-all, any other tool neither.
-    void MarkSelectMode(int tool);
+    void MarkSelectMode(TTool tool);
 
 signals:
     void setSelectModeRequested(int choice);

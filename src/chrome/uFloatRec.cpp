@@ -13,7 +13,7 @@ TfrmFloatRec::TfrmFloatRec(QWidget* parent) : TFloatSubPalette("TfrmFloatRec", p
     // the nearest text every language file carries.
     btnViewVideo->setHint(LangText("Config", 360));
     btnViewVideo->hide();
-    SetRecordState(0);
+    SetRecordState(TRecordState::None);
     connect(btnRec, &TEzRgnBtn::clicked, this, &TfrmFloatRec::recordRequested);
     connect(btnStop, &TEzRgnBtn::clicked, this, [this] {
         hide();
@@ -22,8 +22,9 @@ TfrmFloatRec::TfrmFloatRec(QWidget* parent) : TFloatSubPalette("TfrmFloatRec", p
     connect(btnViewVideo, &TEzRgnBtn::clicked, this, &TfrmFloatRec::viewVideoRequested);
 }
 
-void TfrmFloatRec::SetRecordState(int state) {
-    const bool recording = state == 4 || state == 6;
+void TfrmFloatRec::SetRecordState(TRecordState state) {
+    const bool recording =
+        state == TRecordState::Recording || state == TRecordState::ScreenRecording;
     btnRec->setEnabled(!recording);
     btnStop->setEnabled(recording);
 }

@@ -1,6 +1,7 @@
 // TfrmFloatRec: the recording sub-palette — record, stop and the camera picture.
 #pragma once
 
+#include "uCanvasState.h"
 #include "uFloatWindow.h"
 
 namespace tavlo {
@@ -16,7 +17,7 @@ public:
     TEzRgnBtn* btnViewVideo; // shown while a camera lecture runs
 
     // 4 and 6 (recording): record disabled, stop enabled; any other state the reverse.
-    void SetRecordState(int state);
+    void SetRecordState(TRecordState state);
 
 signals:
     void recordRequested();

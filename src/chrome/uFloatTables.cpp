@@ -23,11 +23,11 @@ const TSectorInfo* FindSector(TSector sector) {
     return nullptr;
 }
 
-TSector SectorOfTool(int tool) {
-    if (tool >= 2 && tool <= 10) return secFigure;
-    if (tool == 11 || tool == 27) return secMode;
-    if (tool >= 12 && tool <= 14) return secEraser;
-    if (tool >= 15 && tool <= 18) return secZoom;
+TSector SectorOfTool(TTool tool) {
+    if (IsFigureTool(tool)) return secFigure;
+    if (tool == TTool::Select || tool == TTool::MoveAll) return secMode;
+    if (tool >= TTool::EraserAll && tool <= TTool::EraserFreeSel) return secEraser;
+    if (tool >= TTool::ZoomFixed && tool <= TTool::ZoomOut) return secZoom;
     return secNone;
 }
 

@@ -4,6 +4,8 @@
 // places come from uPaletteLayout.h.
 #pragma once
 
+#include "uTypes.h"
+
 #include <QString>
 
 #include <vector>
@@ -36,7 +38,7 @@ const TSectorInfo* FindSector(TSector sector);
 
 // The sector that shows the current tool: figures 2..10, select and move-all 11 and 27, the
 // erasers 12..14, the zoom tools 15..18; secNone for any other tool.
-TSector SectorOfTool(int tool);
+TSector SectorOfTool(TTool tool);
 
 // One button of a sub-palette (or one of the main palette's two page buttons).
 struct TFloatButtonInfo {

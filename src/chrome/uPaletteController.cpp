@@ -18,10 +18,10 @@ constexpr int kImportChoice = 7, kClipartChoice = 8, kLoadImageChoice = 9;
 TPaletteController::TPaletteController(TToolState& tools, TSettings& settings,
                                        std::function<QRect()> screenArea, QObject* parent)
     : QObject(parent), m_tools(tools), m_settings(settings), m_screenArea(std::move(screenArea)) {
-    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](int pos) {
+    connect(&m_tools, &TToolState::toolbarPositionChanged, this, [this](TToolbarPosition pos) {
         // Unchecked "store the toolbar position", the start position stays the one the settings
         // dialog chose.
-        if (m_settings.RememberToolPos) m_settings.ToolPos = pos;
+        if (m_settings.RememberToolPos) m_settings.ToolPos = int(pos);
     });
     connect(&m_tools, &TToolState::penChanged, this, [this] {
         m_settings.PenColorIndex = m_tools.State.PenColorIndex;
@@ -41,8 +41,8 @@ void TPaletteController::CreatePalettes() {
     m_palettes->Color->SetPresetWidths(m_settings.PresetPenWidth);
     connectPalettes();
     // Everything the tool state holds for the palettes so far; later changes follow by signal.
-    for (const QString& name : m_tools.ButtonNames())
-        if (name.contains(u'.')) applyButton(name);
+    for (const TPaletteButton id : m_tools.PaletteButtons())
+        applyButton(id);
     applyCentre();
     m_tools.ShowPenWidth();
     // The settings have already brought back a palette left far outside the screen; the first
@@ -104,9 +104,7 @@ void TPaletteController::connectPalettes() {
             [tools] { tools->ButtonClick(QStringLiteral("btnStop")); });
 
     // The tool state drives what the palettes show.
-    connect(tools, &TToolState::buttonChanged, this, [this](const QString& name) {
-        if (name.contains(u'.')) applyButton(name);
-    });
+    connect(tools, &TToolState::paletteButtonChanged, this, &TPaletteController::applyButton);
     connect(tools, &TToolState::floatingChanged, this, &TPaletteController::applyCentre);
     connect(tools, &TToolState::toolbarPositionChanged, this, &TPaletteController::applyPosition);
     connect(tools, &TToolState::recordStateChanged, main, &TfrmFloatMain::ApplyRecordState);
@@ -115,7 +113,7 @@ void TPaletteController::connectPalettes() {
 void TPaletteController::PlaceDockedBar(QWidget* window, QWidget* paintBox, TChromeHost host) {
     m_chrome = new TToolChrome(window, paintBox, m_tools, std::move(host));
     m_chrome->setMenuCommand(QStringLiteral("mnuFloating"),
-                             [this] { m_tools.PositionMenuClick(5); });
+                             [this] { m_tools.PositionMenuClick(TToolbarPosition::Floating); });
     connect(m_chrome, &TToolChrome::menusUpdated, this, &TPaletteController::UpdatePaletteMenu);
     UpdatePaletteMenu();
 }
@@ -124,10 +122,10 @@ void TPaletteController::setMenuCommand(const QString& item, std::function<void(
     if (m_chrome) m_chrome->setMenuCommand(item, std::move(command));
 }
 
-void TPaletteController::applyButton(const QString& name) {
-    TEzRgnBtn* b = m_palettes ? m_palettes->Button(name) : nullptr;
+void TPaletteController::applyButton(TPaletteButton id) {
+    TEzRgnBtn* b = m_palettes ? m_palettes->Button(id) : nullptr;
     if (!b) return;
-    const TButtonState& s = m_tools.Button(name);
+    const TButtonState& s = m_tools.Button(id);
     const TButtonImages& i = s.Images;
     if (b->idlePicture() != i.Shown || b->overPicture() != i.Over || b->downPicture() != i.Down ||
         b->disabledPicture() != i.Disabled)
@@ -145,13 +143,13 @@ void TPaletteController::applyCentre() {
     m_palettes->Main->HighlightSector(m_tools.Sector());
 }
 
-void TPaletteController::applyPosition(int pos) {
+void TPaletteController::applyPosition(TToolbarPosition pos) {
     if (!m_palettes) return;
     TfrmFloatMain* main = m_palettes->Main.get();
-    if (pos == 5) {
+    if (pos == TToolbarPosition::Floating) {
         main->ShowFloating(QPoint(m_settings.FloatingX, m_settings.FloatingY), m_screenArea());
     } else {
-        if (m_position == 5) main->SaveFloatingPosition();
+        if (m_position == TToolbarPosition::Floating) main->SaveFloatingPosition();
         main->HideAll();
     }
     m_position = pos;
@@ -165,7 +163,7 @@ void TPaletteController::floatingMoved(QPoint at) {
 }
 
 void TPaletteController::PointerMoved() {
-    if (m_tools.ToolbarPosition() != 5 || !m_palettes) return;
+    if (m_tools.ToolbarPosition() != TToolbarPosition::Floating || !m_palettes) return;
     m_palettes->Main->CanvasPointerMoved(m_tools.State.CurrentTool);
 }
 
@@ -209,7 +207,9 @@ void TPaletteController::ClosePaletteRec() {
 }
 
 void TPaletteController::ReshowPalette() {
-    if (!m_palettes || m_tools.ToolbarPosition() != 5 || m_palettes->Main->isVisible()) return;
+    if (!m_palettes || m_tools.ToolbarPosition() != TToolbarPosition::Floating ||
+        m_palettes->Main->isVisible())
+        return;
     m_palettes->Main->ShowFloating(QPoint(m_settings.FloatingX, m_settings.FloatingY),
                                    m_screenArea());
 }

@@ -70,9 +70,9 @@ public:
 
 private:
     void connectPalettes();
-    void applyButton(const QString& name);
+    void applyButton(TPaletteButton id);
     void applyCentre();
-    void applyPosition(int pos);
+    void applyPosition(TToolbarPosition pos);
     void floatingMoved(QPoint at);
 
     TToolState& m_tools;
@@ -80,7 +80,7 @@ private:
     std::function<QRect()> m_screenArea;
     std::unique_ptr<TFloatPalettes> m_palettes;
     TToolChrome* m_chrome = nullptr;
-    int m_position = 0; // the position the palette was last placed for
+    TToolbarPosition m_position = TToolbarPosition::None; // the last placement
     bool m_started = false;
 };
 

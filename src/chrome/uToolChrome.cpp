@@ -266,8 +266,11 @@ void TToolChrome::buildMenu() {
 
     const struct {
         const char* Item;
-        int Pos;
-    } positions[] = {{"mnuLeft", 3}, {"mnuRight", 4}, {"mnuTop", 2}, {"mnuBottom", 1}};
+        TToolbarPosition Pos;
+    } positions[] = {{"mnuLeft", TToolbarPosition::Left},
+                     {"mnuRight", TToolbarPosition::Right},
+                     {"mnuTop", TToolbarPosition::Top},
+                     {"mnuBottom", TToolbarPosition::Bottom}};
     for (const auto& p : positions)
         m_commands[QLatin1String(p.Item)] = [this, pos = p.Pos] { m_tools.PositionMenuClick(pos); };
 }
@@ -304,13 +307,16 @@ void TToolChrome::setMenuItemBlocked(const QString& item, bool blocked) {
 }
 
 void TToolChrome::updateMenus() {
-    const bool locked = m_tools.State.RecordState == rsRecording;
-    const int pos = m_tools.ToolbarPosition();
+    const bool locked = m_tools.State.RecordState == TRecordState::Recording;
+    const TToolbarPosition pos = m_tools.ToolbarPosition();
     const struct {
         const char* Item;
-        int Pos;
-    } positions[] = {
-        {"mnuLeft", 3}, {"mnuRight", 4}, {"mnuTop", 2}, {"mnuBottom", 1}, {"mnuFloating", 5}};
+        TToolbarPosition Pos;
+    } positions[] = {{"mnuLeft", TToolbarPosition::Left},
+                     {"mnuRight", TToolbarPosition::Right},
+                     {"mnuTop", TToolbarPosition::Top},
+                     {"mnuBottom", TToolbarPosition::Bottom},
+                     {"mnuFloating", TToolbarPosition::Floating}};
     for (const auto& [name, action] : m_items) {
         if (name == QLatin1String("mnuTools") || name == QLatin1String("mnuPosition")) continue;
         bool on = hasMenuCommand(name) && !(locked && lockedWhileRecording(name)) &&
@@ -380,12 +386,13 @@ QRect TToolChrome::screenArea() const {
 }
 
 void TToolChrome::PlaceBars() {
-    const int pos = m_tools.ToolbarPosition();
+    const TToolbarPosition pos = m_tools.ToolbarPosition();
     frmMenu->close();
     frmPenWidth->close();
     const QRect screen = screenArea();
     if (IsHorizontalPosition(pos)) {
-        static_cast<TBarPanel*>(pnlTopBottom)->NoteEdge = pos == 1 ? Qt::TopEdge : Qt::BottomEdge;
+        static_cast<TBarPanel*>(pnlTopBottom)->NoteEdge =
+            pos == TToolbarPosition::Bottom ? Qt::TopEdge : Qt::BottomEdge;
         pnlTopBottom->setGeometry(BarRect(pos, screen));
         pnlTopBottom->show();
         pnlTopBottom->raise();
@@ -394,7 +401,8 @@ void TToolChrome::PlaceBars() {
         pnlTopBottom->hide();
     }
     if (IsVerticalPosition(pos)) {
-        static_cast<TBarPanel*>(pnlLeftRight)->NoteEdge = pos == 3 ? Qt::RightEdge : Qt::LeftEdge;
+        static_cast<TBarPanel*>(pnlLeftRight)->NoteEdge =
+            pos == TToolbarPosition::Left ? Qt::RightEdge : Qt::LeftEdge;
         pnlLeftRight->setGeometry(BarRect(pos, screen));
         pnlLeftRight->show();
         pnlLeftRight->raise();
@@ -459,7 +467,7 @@ void TToolChrome::runLongPress(const TLongPress::TResult& r) {
 // ---- pop-up windows ---------------------------------------------------------------------------
 
 void TToolChrome::placePopup(QWidget* popup, int popupKind) {
-    const int pos = m_tools.ToolbarPosition();
+    const TToolbarPosition pos = m_tools.ToolbarPosition();
     const bool vertical = IsVerticalPosition(pos);
     QWidget* bar = vertical ? pnlLeftRight : pnlTopBottom;
     const auto global = [](QWidget* w) {
@@ -478,22 +486,22 @@ void TToolChrome::placePopup(QWidget* popup, int popupKind) {
 }
 
 void TToolChrome::OpenSubMenu(int kind) {
-    const int pos = m_tools.ToolbarPosition();
+    const TToolbarPosition pos = m_tools.ToolbarPosition();
     if (!IsHorizontalPosition(pos) && !IsVerticalPosition(pos)) return;
     if (kind < smNote || kind > smWindowMode) return;
     TSubMenuContext context;
     context.AutoColorOffered = m_tools.AutoColorOffered();
-    context.ScreenRecording = m_tools.State.RecordState == rsScreenRecording;
+    context.ScreenRecording = m_tools.State.RecordState == TRecordState::ScreenRecording;
     context.NoteCanMove = m_tools.NoteCanMove();
     frmPenWidth->close();
-    frmMenu->ShowSubMenu(kind, SubMenuEntries(kind, context), pos == 1);
+    frmMenu->ShowSubMenu(kind, SubMenuEntries(kind, context), pos == TToolbarPosition::Bottom);
     placePopup(frmMenu, kind);
     frmMenu->show();
     frmMenu->raise();
 }
 
 void TToolChrome::OpenPenWidth() {
-    const int pos = m_tools.ToolbarPosition();
+    const TToolbarPosition pos = m_tools.ToolbarPosition();
     if (!IsHorizontalPosition(pos) && !IsVerticalPosition(pos)) return;
     frmMenu->close();
     frmPenWidth->setPenWidth(m_tools.State.PenWidth);

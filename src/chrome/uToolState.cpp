@@ -73,8 +73,8 @@ QString lr(const QString& name) {
     return name + QStringLiteral("LR");
 }
 
-QString floating(const char* window, const char* button) {
-    return QLatin1String(window) + QLatin1Char('.') + QLatin1String(button);
+TPaletteButton floating(const char* window, const char* button) {
+    return FindPaletteButton(window, button);
 }
 
 QString hint(int key) {
@@ -106,10 +106,6 @@ TButtonImages regionFamily(const QString& base, const QString& idleSuffix = {}) 
     const QString disabled = base + QStringLiteral("_dis");
     return {idle, base + QStringLiteral("_over"), idle, HasPicture(disabled) ? disabled : QString(),
             base + QStringLiteral("_down")};
-}
-
-bool isFigureTool(int id) {
-    return id >= tlFreePen && id <= tlEArrow;
 }
 
 const TButtonState& emptyState() {
@@ -224,9 +220,17 @@ TToolState::TToolState(TCanvasState& state, QObject* parent) : QObject(parent), 
 
 // ---- data -----------------------------------------------------------------------------------
 
-const TButtonState& TToolState::Button(const QString& name) const {
-    const auto it = m_buttons.find(name);
+const TButtonState& TToolState::button(const TButtonKey& key) const {
+    const auto it = m_buttons.find(key);
     return it == m_buttons.end() ? emptyState() : it->second;
+}
+
+const TButtonState& TToolState::Button(const QString& name) const {
+    return button(name);
+}
+
+const TButtonState& TToolState::Button(TPaletteButton id) const {
+    return button(id);
 }
 
 bool TToolState::HasButton(const QString& name) const {
@@ -235,26 +239,32 @@ bool TToolState::HasButton(const QString& name) const {
 
 QStringList TToolState::ButtonNames() const {
     QStringList names;
-    for (const auto& [name, state] : m_buttons)
-        names << name;
+    for (const auto& [key, state] : m_buttons)
+        if (key.Palette == TPaletteButton::None) names << key.Docked;
     return names;
 }
 
-TButtonState& TToolState::mutableButton(const QString& name) {
-    return m_buttons[name];
+std::vector<TPaletteButton> TToolState::PaletteButtons() const {
+    std::vector<TPaletteButton> ids;
+    for (const auto& [key, state] : m_buttons)
+        if (key.Palette != TPaletteButton::None) ids.push_back(key.Palette);
+    return ids;
 }
 
-void TToolState::setButton(const QString& name, const TButtonState& state) {
-    TButtonState& s = mutableButton(name);
+void TToolState::setButton(const TButtonKey& key, const TButtonState& state) {
+    TButtonState& s = m_buttons[key];
     if (s == state) return;
     s = state;
-    emit buttonChanged(name);
+    if (key.Palette == TPaletteButton::None)
+        emit buttonChanged(key.Docked);
+    else
+        emit paletteButtonChanged(key.Palette);
 }
 
-void TToolState::setImages(const QString& name, const TButtonImages& images) {
-    TButtonState s = Button(name);
+void TToolState::setImages(const TButtonKey& key, const TButtonImages& images) {
+    TButtonState s = button(key);
     s.Images = images;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setImagesBoth(const QString& name, const TButtonImages& images) {
@@ -262,10 +272,10 @@ void TToolState::setImagesBoth(const QString& name, const TButtonImages& images)
     setImages(lr(name), images);
 }
 
-void TToolState::setTag(const QString& name, int tag) {
-    TButtonState s = Button(name);
+void TToolState::setTag(const TButtonKey& key, int tag) {
+    TButtonState s = button(key);
     s.Tag = tag;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setTagBoth(const QString& name, int tag) {
@@ -273,28 +283,28 @@ void TToolState::setTagBoth(const QString& name, int tag) {
     setTag(lr(name), tag);
 }
 
-void TToolState::setEnabled(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setEnabled(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Enabled = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setGray(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setGray(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Gray = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setVisible(const QString& name, bool on) {
-    TButtonState s = Button(name);
+void TToolState::setVisible(const TButtonKey& key, bool on) {
+    TButtonState s = button(key);
     s.Visible = on;
-    setButton(name, s);
+    setButton(key, s);
 }
 
-void TToolState::setHint(const QString& name, const QString& text) {
-    TButtonState s = Button(name);
+void TToolState::setHint(const TButtonKey& key, const QString& text) {
+    TButtonState s = button(key);
     s.Hint = text;
-    setButton(name, s);
+    setButton(key, s);
 }
 
 void TToolState::setCentre(const QString& picture) {
@@ -341,71 +351,73 @@ void TToolState::resetSelectButtons() {
 
 // The floating sub-palettes mark only the current tool: every selector clears the marks of the
 // other groups as well, so that no sub-palette keeps showing a tool that is no longer current.
-void TToolState::markFloating(int tool) {
+void TToolState::markFloating(TTool tool) {
     const auto mark = [this](const char* window, const char* button, bool on) {
-        const QString name = floating(window, button);
+        const TPaletteButton name = floating(window, button);
         const TPaletteSlot* slot = FindPaletteSlot(window, button);
         if (!slot) return;
         setImages(name, regionFamily(QLatin1String(slot->Picture),
                                      on ? QStringLiteral("_select") : QString()));
     };
     for (int i = 0; i < 9; ++i)
-        mark("TfrmFloatFigure", kFigures[i].FloatButton, tool == i + 2);
-    mark("TfrmFloatEraser", "btnEraserAll", tool == tlEraserAll);
-    mark("TfrmFloatEraser", "btnEraserSel", tool == tlEraserSel);
-    mark("TfrmFloatEraser", "btnEraserArea", tool == tlEraserFreeSel);
-    mark("TfrmFloatPen", "btnSelect", tool == tlSelect);
-    mark("TfrmFloatPen", "btnMoveAll", tool == tlMoveAll);
-    mark("TfrmFloatZoom", "btnZoomRect", tool == tlZoomRect);
+        mark("TfrmFloatFigure", kFigures[i].FloatButton, tool == FigureTool(i + 1));
+    mark("TfrmFloatEraser", "btnEraserAll", tool == TTool::EraserAll);
+    mark("TfrmFloatEraser", "btnEraserSel", tool == TTool::EraserSel);
+    mark("TfrmFloatEraser", "btnEraserArea", tool == TTool::EraserFreeSel);
+    mark("TfrmFloatPen", "btnSelect", tool == TTool::Select);
+    mark("TfrmFloatPen", "btnMoveAll", tool == TTool::MoveAll);
+    mark("TfrmFloatZoom", "btnZoomRect", tool == TTool::ZoomRect);
 }
 
 void TToolState::updateCentre() {
-    const int id = State.CurrentTool;
-    if (!isFigureTool(id)) return;
-    const TFigureInfo& f = kFigures[id - 2];
+    const TTool id = State.CurrentTool;
+    if (!IsFigureTool(id)) return;
+    const TFigureInfo& f = kFigures[int(id) - int(TTool::FreePen)];
     setCentre(QLatin1String(State.TransparentPen && f.TransCentre ? f.TransCentre : f.Centre));
 }
 
 // ---- the selector -----------------------------------------------------------------------------
 
-void TToolState::SelectTool(int id) {
+void TToolState::SelectTool(TTool id) {
     State.CurrentTool = id;
 
-    const bool brush = id == tlBrushPen;
+    const bool brush = id == TTool::BrushPen;
     if (brush) SetTransparentPen(false);
     setEnabled(kPenTrans, !brush);
     setEnabled(lr(kPenTrans), !brush);
     setEnabled(floating("TfrmFloatFigure", "btnPenTrans"), !brush);
 
-    if (isFigureTool(id)) {
+    if (IsFigureTool(id)) {
         resetEraserButtons();
         resetZoomButtons();
         resetSelectButtons();
-        setImagesBoth(kFigure, family(QLatin1String(kFigures[id - 2].Family), true));
+        setImagesBoth(kFigure,
+                      family(QLatin1String(kFigures[int(id) - int(TTool::FreePen)].Family), true));
         markFloating(id);
         updateCentre();
         HighlightSector(secFigure);
-    } else if (id == tlSelect || id == tlMoveAll) {
+    } else if (id == TTool::Select || id == TTool::MoveAll) {
         emit selectionCleared();
         emit repaintRequested(true);
         resetFigureButtons();
         resetEraserButtons();
         resetZoomButtons();
-        setImagesBoth(kSelect, family(id == tlSelect ? "Select" : "MoveAll", true));
+        setImagesBoth(kSelect, family(id == TTool::Select ? "Select" : "MoveAll", true));
         markFloating(id);
-        setCentre(id == tlSelect ? "f_s_m_select_mode" : "f_s_m_MoveAll");
+        setCentre(id == TTool::Select ? "f_s_m_select_mode" : "f_s_m_MoveAll");
         HighlightSector(secMode);
-    } else if (id == tlEraserSel || id == tlEraserFreeSel) {
+    } else if (id == TTool::EraserSel || id == TTool::EraserFreeSel) {
         resetFigureButtons();
         resetZoomButtons();
         resetSelectButtons();
-        setImagesBoth(kEraser, family(id == tlEraserSel ? "ERASERSEL" : "ERASERFREESEL", true));
+        setImagesBoth(kEraser,
+                      family(id == TTool::EraserSel ? "ERASERSEL" : "ERASERFREESEL", true));
         markFloating(id);
-        setCentre(id == tlEraserSel ? "f_s_m_eraser_select" : "f_s_m_eraserarea");
+        setCentre(id == TTool::EraserSel ? "f_s_m_eraser_select" : "f_s_m_eraserarea");
         HighlightSector(secEraser);
         emit selectionCleared();
         emit repaintRequested(false);
-    } else if (id == tlZoomRect) {
+    } else if (id == TTool::ZoomRect) {
         resetFigureButtons();
         resetEraserButtons();
         resetSelectButtons();
@@ -420,7 +432,7 @@ void TToolState::SelectTool(int id) {
 void TToolState::SelectFigure(int choice) {
     if (choice < 1 || choice > 9) return;
     setTagBoth(kFigure, choice);
-    SelectTool(choice + 1);
+    SelectTool(FigureTool(choice));
     UpdateToolHints();
     emit selectionCleared();
     emit repaintRequested(false);
@@ -435,7 +447,7 @@ void TToolState::SelectEraser(int choice) {
     } else {
         emit selectionCleared();
         emit repaintRequested(false);
-        SelectTool(choice == 2 ? tlEraserSel : tlEraserFreeSel);
+        SelectTool(choice == 2 ? TTool::EraserSel : TTool::EraserFreeSel);
     }
     UpdateToolHints();
 }
@@ -445,13 +457,13 @@ void TToolState::SelectEraser(int choice) {
 // tool). One answered No changes no tool and leaves the eraser buttons' remembered choice as it
 // was, so that what they show and what a short click repeats stay the same.
 void TToolState::eraseAllNow(int previousChoice) {
-    const int before = State.CurrentTool;
-    SelectTool(tlEraserAll);
+    const TTool before = State.CurrentTool;
+    SelectTool(TTool::EraserAll);
     setImagesBoth(kEraser, family("ERASERALL", true));
     const bool erased = m_eraseAll && m_eraseAll();
     if (!erased) setTagBoth(kEraser, previousChoice);
     resetEraserButtons();
-    SelectTool(!erased ? before : (isFigureTool(before) ? before : tlFreePen));
+    SelectTool(!erased ? before : (IsFigureTool(before) ? before : TTool::FreePen));
 }
 
 void TToolState::SetSelectMode(int choice) {
@@ -459,11 +471,11 @@ void TToolState::SetSelectMode(int choice) {
     if (!m_noteCanMove) {
         setTagBoth(kSelect, 1);
         setImagesBoth(kSelect, family("Select"));
-        SelectTool(tlSelect);
+        SelectTool(TTool::Select);
     } else {
         setTagBoth(kSelect, choice);
         if (choice == 2) setImagesBoth(kSelect, family("MoveAll"));
-        SelectTool(choice == 1 ? tlSelect : tlMoveAll);
+        SelectTool(choice == 1 ? TTool::Select : TTool::MoveAll);
     }
     UpdateToolHints();
 }
@@ -509,7 +521,7 @@ void TToolState::loadTransPictures() {
 }
 
 void TToolState::TogglePenTrans() {
-    if (State.CurrentTool == tlBrushPen) return;
+    if (State.CurrentTool == TTool::BrushPen) return;
     SetTransparentPen(!State.TransparentPen);
 }
 
@@ -545,11 +557,11 @@ void TToolState::SelectPresetPenWidth(int k) {
 
 int TToolState::figureTagOfPosition() const {
     switch (m_position) {
-    case 1:
-    case 2:
+    case TToolbarPosition::Bottom:
+    case TToolbarPosition::Top:
         return Button(kFigure).Tag;
-    case 3:
-    case 4:
+    case TToolbarPosition::Left:
+    case TToolbarPosition::Right:
         return Button(lr(kFigure)).Tag;
     default:
         return Button(floating("TfrmFloatMain", "btnFigure")).Tag;
@@ -558,27 +570,30 @@ int TToolState::figureTagOfPosition() const {
 
 void TToolState::ReselectFigure() {
     const int tag = figureTagOfPosition();
-    if (tag >= 1 && tag <= 9) SelectTool(tag + 1);
+    if (tag >= 1 && tag <= 9) SelectTool(FigureTool(tag));
     emit selectionCleared();
     emit repaintRequested(false);
 }
 
-bool TToolState::SetToolbarPosition(int pos) {
-    if (pos < 1 || pos > 5 || pos == m_position) return false;
+bool TToolState::SetToolbarPosition(TToolbarPosition pos) {
+    if (pos < TToolbarPosition::Bottom || pos > TToolbarPosition::Floating || pos == m_position)
+        return false;
     m_position = pos;
-    if (pos <= 4) {
-        const TButtonImages arrows = lowerFamily(QLatin1String(kArrowFamilies[pos - 1]));
+    if (pos != TToolbarPosition::Floating) {
+        const TButtonImages arrows = lowerFamily(QLatin1String(kArrowFamilies[int(pos) - 1]));
+        const bool horizontal = pos == TToolbarPosition::Bottom || pos == TToolbarPosition::Top;
         for (const char* arrow : kArrowButtons)
-            setImages(pos <= 2 ? QString(QLatin1String(arrow)) : lr(QLatin1String(arrow)), arrows);
+            setImages(horizontal ? QString(QLatin1String(arrow)) : lr(QLatin1String(arrow)),
+                      arrows);
     }
     emit toolbarPositionChanged(pos);
     ReselectFigure();
     return true;
 }
 
-void TToolState::PositionMenuClick(int pos) {
-    if (pos == 5) {
-        SetToolbarPosition(5);
+void TToolState::PositionMenuClick(TToolbarPosition pos) {
+    if (pos == TToolbarPosition::Floating) {
+        SetToolbarPosition(pos);
         return;
     }
     SetToolbarPosition(pos);
@@ -594,10 +609,11 @@ void TToolState::SetWindowModeKind(int kind) {
     emit canvasModeSwapRequested();
 }
 
-void TToolState::SetRecordState(int state) {
+void TToolState::SetRecordState(TRecordState state) {
     if (state == State.RecordState) return;
     State.RecordState = state;
-    const bool recording = state == rsRecording || state == rsScreenRecording;
+    const bool recording =
+        state == TRecordState::Recording || state == TRecordState::ScreenRecording;
     for (const QString& n : {QStringLiteral("btnRec"), QStringLiteral("btnRecLR")})
         setGray(n, recording);
     for (const QString& n : {QStringLiteral("btnStop"), QStringLiteral("btnStopLR")})
@@ -605,8 +621,9 @@ void TToolState::SetRecordState(int state) {
     setEnabled(floating("TfrmFloatRec", "btnRec"), !recording);
     setEnabled(floating("TfrmFloatRec", "btnStop"), recording);
     // The screen recorder films the desktop overlay: only the plain window mode goes with it.
-    setVisible(floating("TfrmFloatPen", "btnSwapModeInteligent"), state != rsScreenRecording);
-    if (state == rsScreenRecording) {
+    setVisible(floating("TfrmFloatPen", "btnSwapModeInteligent"),
+               state != TRecordState::ScreenRecording);
+    if (state == TRecordState::ScreenRecording) {
         setImagesBoth(kSwapMode, family("WinMode"));
         setTagBoth(kSwapMode, 1);
         UpdateToolHints();
@@ -627,7 +644,7 @@ void TToolState::UpdateToolHints() {
         }
     };
     const auto fixed = [this](const char* name, int key) {
-        setHint(QLatin1String(name), hint(key));
+        setHint(name, hint(key));
         setHint(lr(QLatin1String(name)), hint(key));
     };
     fixed("btnWidth", 921);
@@ -656,7 +673,7 @@ void TToolState::UpdateToolHints() {
         {"btnSelUp", "Hint", 971},    {"btnZoomUp", "Hint", 941},
     };
     for (const auto& a : arrowHints) {
-        setHint(QLatin1String(a.Button), LangText(a.Section, a.Key));
+        setHint(a.Button, LangText(a.Section, a.Key));
         setHint(lr(QLatin1String(a.Button)), LangText(a.Section, a.Key));
     }
 }
@@ -694,24 +711,25 @@ void TToolState::ApplyNoteButtons(int currentNote, int noteCount, bool canMove) 
     setEnabled(floating("TfrmFloatMain", "btnPrev"), hasPrevious);
     setEnabled(floating("TfrmFloatMain", "btnNext"), hasNext);
 
-    const QString moveAll = floating("TfrmFloatPen", "btnMoveAll");
+    const TPaletteButton moveAll = floating("TfrmFloatPen", "btnMoveAll");
     setEnabled(moveAll, canMove);
     setHint(moveAll, hint(canMove ? 960 : 964));
     if (!canMove) {
         setTagBoth(kSelect, 1);
         // Move-all belongs to notes that can move: on any other note the select tool takes
         // its place, so the gesture never moves a note that cannot move.
-        if (State.CurrentTool == tlMoveAll)
-            SelectTool(tlSelect);
-        else if (State.CurrentTool != tlSelect)
+        if (State.CurrentTool == TTool::MoveAll)
+            SelectTool(TTool::Select);
+        else if (State.CurrentTool != TTool::Select)
             setImagesBoth(kSelect, family("Select"));
     }
     UpdateToolHints();
 }
 
-void TToolState::SetFloatingTag(const QString& button, int tag) {
-    if (!button.startsWith(QLatin1String("TfrmFloatMain."))) return;
-    setTag(button, tag);
+void TToolState::SetFloatingTag(TPaletteButton id, int tag) {
+    const TPaletteSlot* slot = PaletteSlot(id);
+    if (!slot || QLatin1String(slot->Window) != QLatin1String("TfrmFloatMain")) return;
+    setTag(id, tag);
 }
 
 void TToolState::SetZoomTag(int tag) {
@@ -723,18 +741,18 @@ void TToolState::LoadZoomInPictures() {
     setImagesBoth(kZoom, family("Zoomin"));
 }
 
-void TToolState::StartUp(int toolPos, int penColorIndex) {
+void TToolState::StartUp(TToolbarPosition position, int penColorIndex) {
     UpdateToolHints(); // the language is chosen by now
-    SetRecordState(rsIdle);
+    SetRecordState(TRecordState::Idle);
     // Nothing is placed yet, whatever position the state holds before the start (its default
     // is the floating one): the position read is always applied.
-    m_position = 0;
-    SetToolbarPosition(toolPos >= 1 && toolPos <= 5 ? toolPos : 5);
+    m_position = TToolbarPosition::None;
+    SetToolbarPosition(position);
     ResetForNewPresentation(penColorIndex);
 }
 
 void TToolState::ResetForNewPresentation(int penColorIndex) {
-    SelectTool(tlFreePen);
+    SelectTool(TTool::FreePen);
     SetPenWidth(1);
     SetTransparentPen(false);
     if (penColorIndex < 0 || penColorIndex > 16) penColorIndex = 0;
@@ -756,12 +774,12 @@ void TToolState::ShortClick(const QString& button) {
         if (tag == 1 || tag == 2)
             emit zoomRequested(tag);
         else if (tag == 3)
-            SelectTool(tlZoomRect);
+            SelectTool(TTool::ZoomRect);
     } else if (name == kSelect) {
         if (tag == 1)
-            SelectTool(tlSelect);
+            SelectTool(TTool::Select);
         else if (tag == 2)
-            SelectTool(tlMoveAll);
+            SelectTool(TTool::MoveAll);
     } else if (name == kSwapMode) {
         emit canvasModeSwapRequested();
     }
@@ -813,7 +831,7 @@ void TToolState::SubMenuChoice(int kind, int choice) {
         SetSelectMode(choice);
         break;
     case 7:
-        if (choice == 1 || (choice == 2 && State.RecordState != rsScreenRecording))
+        if (choice == 1 || (choice == 2 && State.RecordState != TRecordState::ScreenRecording))
             SetWindowModeKind(choice);
         break;
     default:

@@ -1,14 +1,16 @@
 // The tool state of the canvas and the operations that change it: which tool the gestures obey,
 // the pen colour, width and transparency, the remembered choice of every group button, and the
 // pictures, hints and availability of every button of the docked bars and of the floating
-// palette. Pictures are kept here as data (picture names per button); the widget layers
-// (docked bars now, floating palette later) show what this holds and call these operations.
+// palette. Pictures are kept here as data (picture names per button); the widget layers (the
+// docked bars, and the floating palette through TPaletteController) show what this holds and
+// call these operations.
 //
 // Everything runs on the user-interface thread.
 #pragma once
 
 #include "uCanvasState.h"
 #include "uFloatTables.h" // TSector: the sector highlight values the palette shows
+#include "uPaletteLayout.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace tavlo {
 
@@ -40,13 +43,6 @@ struct TButtonState {
     bool Visible = true;
     QString Hint; // in the current language; also the accessible name
     bool operator==(const TButtonState&) const = default;
-};
-
-// Record states.
-enum TRecordState : int {
-    rsRecording = 4,       // voice or camera
-    rsScreenRecording = 6, // the screen recorder
-    rsIdle = 10,
 };
 
 // The docked buttons in order along the bar; the vertical bar's twins add "LR".
@@ -78,12 +74,14 @@ public:
 
     // ---- data the widgets show -------------------------------------------------------------
 
-    // A docked button ("btnFigure", "btnFigureLR") or a floating palette control named
-    // "<window>.<control>" ("TfrmFloatMain.btnFigure", "TfrmFloatFigure.btnFreePen").
-    // Unknown names give a default state.
+    // A docked button ("btnFigure", "btnFigureLR") or a floating palette control. Unknown ones
+    // give a default state.
     const TButtonState& Button(const QString& name) const;
+    const TButtonState& Button(TPaletteButton id) const;
     bool HasButton(const QString& name) const;
+    // The docked buttons, and the floating palettes' controls, the state holds.
     QStringList ButtonNames() const;
+    std::vector<TPaletteButton> PaletteButtons() const;
     // The floating main palette's centre picture and highlighted sector.
     const QString& CentrePicture() const { return m_centre; }
     int Sector() const { return m_sector; }
@@ -99,7 +97,7 @@ public:
     // Whether move-all is offered on the current note (its background name begins with "d").
     bool NoteCanMove() const { return m_noteCanMove; }
     // Where the toolbar is: 1 bottom, 2 top, 3 left, 4 right, 5 the floating palette.
-    int ToolbarPosition() const { return m_position; }
+    TToolbarPosition ToolbarPosition() const { return m_position; }
 
     // Runs an erase-all: asks, erases, and answers whether it erased. Until one is set an
     // erase-all erases nothing.
@@ -107,15 +105,14 @@ public:
 
     // ---- operations ------------------------------------------------------------------------
 
-    // Start-up after the settings are read: the toolbar position from ToolPos (0 and any value
-    // that is no position are taken as 5),
-    // the record state idle, then the reset of a new presentation.
-    void StartUp(int toolPos, int penColorIndex);
+    // Start-up after the settings are read: the toolbar at `position` (placed whatever the state
+    // held before), the record state idle, then the reset of a new presentation.
+    void StartUp(TToolbarPosition position, int penColorIndex);
     // What a new presentation resets: free pen, width 1, transparent pen off, the pen colour of
     // `penColorIndex` (out-of-range indices give black).
     void ResetForNewPresentation(int penColorIndex);
 
-    void SelectTool(int id);
+    void SelectTool(TTool id);
     void SelectFigure(int choice);  // 1..9
     void SelectEraser(int choice);  // 1 erase all now, 2 object eraser, 3 region eraser
     void SetSelectMode(int choice); // 1 select, 2 move-all
@@ -130,11 +127,11 @@ public:
     void SelectPresetPenWidth(int k);
     void ReselectFigure();
     // Moves the toolbar; false when `pos` is already current or not 1..5 (nothing happens).
-    bool SetToolbarPosition(int pos);
+    bool SetToolbarPosition(TToolbarPosition pos);
     // The main menu's position items: the move, the note buttons re-applied, pictures reloaded.
-    void PositionMenuClick(int pos);
+    void PositionMenuClick(TToolbarPosition pos);
     void SetWindowModeKind(int kind); // 1 window mode, 2 intelligent window mode
-    void SetRecordState(int state);
+    void SetRecordState(TRecordState state);
     void SetButtonImages(const QString& button, const QString& shown, const QString& over,
                          const QString& up, const QString& disabled, const QString& down);
     void UpdateToolHints();
@@ -143,11 +140,10 @@ public:
     // The buttons that follow the current note: previous/next availability and move-all.
     void ApplyNoteButtons(int currentNote, int noteCount, bool canMove);
 
-    // The floating main palette's remembered choices ("TfrmFloatMain.btnFigure", "...btnPenMode",
-    // "...btnEraser", "...btnZoom"): the palette keeps them in its sector buttons and reports
-    // every change here, so that ReselectFigure at the floating position repeats the figure
-    // chosen last in the palette.
-    void SetFloatingTag(const QString& button, int tag);
+    // The floating main palette's remembered choices (its btnFigure, btnPenMode, btnEraser and
+    // btnZoom): the palette keeps them in its sector buttons and reports every change here, so
+    // that ReselectFigure at the floating position repeats the figure chosen last in the palette.
+    void SetFloatingTag(TPaletteButton button, int tag);
 
     // For the zoom commands: the tag both docked zoom buttons repeat (1 in, 2 out, 3 rectangle),
     // and the zoom-in pictures they show after a reset or a fixed zoom.
@@ -164,14 +160,15 @@ public:
     void SubMenuChoice(int kind, int choice);
 
 signals:
-    void buttonChanged(const QString& name);
+    void buttonChanged(const QString& name); // a docked button
+    void paletteButtonChanged(TPaletteButton id);
     void floatingChanged(); // centre picture or sector
-    void toolChanged(int id);
+    void toolChanged(TTool id);
     void penChanged(); // PenColor, PenColorIndex, PenWidth or TransparentPen
     // The bars follow; the canvas stores ToolPos, repaints the whole note and re-creates the
     // note's drawing surface.
-    void toolbarPositionChanged(int pos);
-    void recordStateChanged(int state);
+    void toolbarPositionChanged(TToolbarPosition pos);
+    void recordStateChanged(TRecordState state);
     void selectionCleared();
     void repaintRequested(bool wholeNote); // false: the visible area
 
@@ -189,16 +186,27 @@ signals:
     void stopRequested();
 
 private:
-    TButtonState& mutableButton(const QString& name);
-    void setButton(const QString& name, const TButtonState& state);
-    void setImages(const QString& name, const TButtonImages& images);
-    void setTag(const QString& name, int tag);
+    // A docked button by name, or a palette control by id.
+    struct TButtonKey {
+        TButtonKey(const QString& docked) : Docked(docked) {}
+        TButtonKey(const char* docked) : Docked(QLatin1String(docked)) {}
+        TButtonKey(TPaletteButton palette) : Palette(palette) {}
+        QString Docked;
+        TPaletteButton Palette = TPaletteButton::None;
+        bool operator<(const TButtonKey& o) const {
+            return Palette != o.Palette ? Palette < o.Palette : Docked < o.Docked;
+        }
+    };
+    const TButtonState& button(const TButtonKey& key) const;
+    void setButton(const TButtonKey& key, const TButtonState& state);
+    void setImages(const TButtonKey& key, const TButtonImages& images);
+    void setTag(const TButtonKey& key, int tag);
     void setTagBoth(const QString& name, int tag);
     void setImagesBoth(const QString& name, const TButtonImages& images);
-    void setEnabled(const QString& name, bool on);
-    void setGray(const QString& name, bool on);
-    void setVisible(const QString& name, bool on);
-    void setHint(const QString& name, const QString& hint);
+    void setEnabled(const TButtonKey& key, bool on);
+    void setGray(const TButtonKey& key, bool on);
+    void setVisible(const TButtonKey& key, bool on);
+    void setHint(const TButtonKey& key, const QString& hint);
     void setCentre(const QString& picture);
 
     // Each bar's group button back to the family of its own remembered choice.
@@ -207,14 +215,14 @@ private:
     void resetZoomButtons();
     void resetSelectButtons();
     // The floating ring buttons lose their marks; the current tool's is set again.
-    void markFloating(int tool);
+    void markFloating(TTool tool);
     void loadTransPictures();
     void updateCentre();
     int figureTagOfPosition() const;
     void eraseAllNow(int previousChoice);
 
-    std::map<QString, TButtonState> m_buttons;
-    int m_position = 5;
+    std::map<TButtonKey, TButtonState> m_buttons;
+    TToolbarPosition m_position = TToolbarPosition::Floating;
     QString m_centre;
     int m_sector = secNone;
     std::array<int, 4> m_presets{1, 3, 7, 10};

@@ -4,23 +4,23 @@
 
 namespace tavlo {
 
-bool IsHorizontalPosition(int pos) {
-    return pos == 1 || pos == 2;
+bool IsHorizontalPosition(TToolbarPosition pos) {
+    return pos == TToolbarPosition::Bottom || pos == TToolbarPosition::Top;
 }
 
-bool IsVerticalPosition(int pos) {
-    return pos == 3 || pos == 4;
+bool IsVerticalPosition(TToolbarPosition pos) {
+    return pos == TToolbarPosition::Left || pos == TToolbarPosition::Right;
 }
 
-QRect BarRect(int pos, const QRect& screen) {
+QRect BarRect(TToolbarPosition pos, const QRect& screen) {
     switch (pos) {
-    case 1:
+    case TToolbarPosition::Bottom:
         return QRect(screen.left(), screen.bottom() + 1 - kBarHeight, screen.width(), kBarHeight);
-    case 2:
+    case TToolbarPosition::Top:
         return QRect(screen.left(), screen.top(), screen.width(), kBarHeight);
-    case 3:
+    case TToolbarPosition::Left:
         return QRect(screen.left(), screen.top(), kBarWidth, screen.height());
-    case 4:
+    case TToolbarPosition::Right:
         return QRect(screen.right() + 1 - kBarWidth, screen.top(), kBarWidth, screen.height());
     default:
         return {};
@@ -92,11 +92,11 @@ QRect BarSlotRect(bool vertical, const QString& button) {
     return {};
 }
 
-QPoint PopupPosition(int pos, TPopup popup, const QRect& bar, const QRect& button,
+QPoint PopupPosition(TToolbarPosition pos, TPopup popup, const QRect& bar, const QRect& button,
                      const QRect& arrow, QSize size) {
-    if (pos == 1) return QPoint(button.left(), bar.top() - size.height());
-    if (pos == 2) return QPoint(button.left(), bar.bottom() + 1);
-    const int x = pos == 3 ? bar.right() + 1 : bar.left() - size.width();
+    if (pos == TToolbarPosition::Bottom) return QPoint(button.left(), bar.top() - size.height());
+    if (pos == TToolbarPosition::Top) return QPoint(button.left(), bar.bottom() + 1);
+    const int x = pos == TToolbarPosition::Left ? bar.right() + 1 : bar.left() - size.width();
     int y = bar.top();
     switch (popup) {
     case TPopup::Note:
@@ -129,12 +129,12 @@ QRect KeepOnScreen(const QRect& window, const QRect& screen) {
     return r;
 }
 
-QPoint NoteNumberPoint(int pos, int bitmapWidth, int labelWidth, bool zoomed) {
+QPoint NoteNumberPoint(TToolbarPosition pos, int bitmapWidth, int labelWidth, bool zoomed) {
     const int m = zoomed ? 30 : 10;
     switch (pos) {
-    case 2:
+    case TToolbarPosition::Top:
         return QPoint(bitmapWidth - labelWidth - m, kBarHeight + 10);
-    case 4:
+    case TToolbarPosition::Right:
         return QPoint(bitmapWidth - kBarWidth - labelWidth - m, 10);
     default:
         return QPoint(bitmapWidth - labelWidth - m, 10);

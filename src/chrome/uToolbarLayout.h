@@ -3,6 +3,8 @@
 // widget layer only applies it.
 #pragma once
 
+#include "uTypes.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -21,12 +23,12 @@ constexpr QSize kLogoSizeH{96, 45};  // img1
 constexpr QSize kLogoSizeV{49, 70};  // img2
 
 // Positions: 1 bottom, 2 top, 3 left, 4 right, 5 floating.
-bool IsHorizontalPosition(int pos);
-bool IsVerticalPosition(int pos);
+bool IsHorizontalPosition(TToolbarPosition pos);
+bool IsVerticalPosition(TToolbarPosition pos);
 
 // The bar of `pos` inside `screen` (the canvas' screen, in the canvas' coordinates); an empty
 // rectangle for the floating position.
-QRect BarRect(int pos, const QRect& screen);
+QRect BarRect(TToolbarPosition pos, const QRect& screen);
 
 struct TBarSlot {
     QString Button; // horizontal names ("img1", "btnFigure", "btnFigureUp"); the vertical bar
@@ -47,7 +49,7 @@ enum class TPopup { Note = 1, Colour, Figure, Eraser, Zoom, Select, WindowMode, 
 // `button` the group button's and `arrow` its arrow's (all in screen coordinates). On a
 // horizontal bar the window starts at the button's left edge, above the bottom bar or below
 // the top one; on a vertical bar it opens beside the bar at the height each kind is given.
-QPoint PopupPosition(int pos, TPopup popup, const QRect& bar, const QRect& button,
+QPoint PopupPosition(TToolbarPosition pos, TPopup popup, const QRect& bar, const QRect& button,
                      const QRect& arrow, QSize size);
 
 // Moves `window` inside `screen` as far as needed (a small screen, a tall colour menu).
@@ -55,6 +57,6 @@ QRect KeepOnScreen(const QRect& window, const QRect& screen);
 
 // The note number label's top-left in paint-box coordinates: right-aligned to the note
 // bitmap (width `bitmapWidth`), clear of the bar; 30 pixels from the edge while zoomed, else 10.
-QPoint NoteNumberPoint(int pos, int bitmapWidth, int labelWidth, bool zoomed);
+QPoint NoteNumberPoint(TToolbarPosition pos, int bitmapWidth, int labelWidth, bool zoomed);
 
 } // namespace tavlo

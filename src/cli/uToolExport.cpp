@@ -284,25 +284,20 @@ private:
     std::map<QString, bool> m_photo;
 };
 
-// The note drawn with the canvas's renderer onto a PDF page: every visible background in list
-// order, then every visible object of kinds 1-10 in list order, then the logo. Strokes and
+// The note drawn with the canvas's renderer onto a PDF page, its layers in the renderer's order,
+// then the logo. Strokes and
 // figures stay vector paths (a free-pen stroke is one path); backgrounds and placed pictures are
 // images.
 void paintNote(QPainter& g, QSize size, const TDocument& doc, int32_t noteNo,
                const TRenderParams& params, TPdfPictures& pictures) {
-    std::vector<const TDrawObj*> backgrounds, objects;
-    doc.ForEachVisible(noteNo, [&](const TDrawObj& o) {
-        if (o.Kind == kindBackground)
-            backgrounds.push_back(&o);
-        else if (o.Kind >= kindPicture && o.Kind <= kindEArrow)
-            objects.push_back(&o);
-    });
-    if (backgrounds.empty()) g.fillRect(QRect(QPoint(0, 0), size), BgrColor(params.NoteColor));
-    for (const TDrawObj* bg : backgrounds) {
+    const TNoteLayers layers = NoteLayers(doc, noteNo);
+    if (layers.Backgrounds.empty())
+        g.fillRect(QRect(QPoint(0, 0), size), BgrColor(params.NoteColor));
+    for (const TDrawObj* bg : layers.Backgrounds) {
         pictures.prepare(g, *bg, params.WorkFolder);
         DrawBackground(g, size, *bg, params);
     }
-    for (const TDrawObj* o : objects) {
+    for (const TDrawObj* o : layers.Objects) {
         if (o->Kind == kindPicture) pictures.prepare(g, *o, params.WorkFolder);
         const TStrokePoints points =
             o->isStroke() ? TStrokePoints(doc.PointList, doc.PointsOf(o->Id)) : TStrokePoints();
@@ -412,7 +407,8 @@ void exportNotes(const TExportOptions& options, QStringList& written) {
     if (!input.isFile()) throw TExportError("it is not a file");
     checkOutputFolder(options.OutFolder);
 
-    QTemporaryDir temp(PrivateTempRoot() + QStringLiteral("/export-XXXXXX"));
+    // A document unpacks to as much as its media (gigabytes), more than a memory disk holds.
+    QTemporaryDir temp(PrivateStateRoot() + QStringLiteral("/export-XXXXXX"));
     if (!temp.isValid())
         throw TExportError(("a work folder cannot be made: " + temp.errorString()).toStdString());
     const QString work = temp.filePath(QStringLiteral("work"));

@@ -41,11 +41,22 @@ bool IsBareFileName(const QString& name);
 // and in an installed tree alike.
 QString ProgramDataFolder();
 
-// A private per-user folder for work and cache files (mode 0700): $XDG_RUNTIME_DIR when it is
-// ours and private, else "tavlo-<uid>" under the temporary folder, created when missing. A
-// folder there that is not ours, not private or a link is refused (throws std::runtime_error),
-// so no other user can plant files or links in it.
-QString PrivateTempRoot();
+// The private per-user folder of the work and cache folders (a document's, a recording's) and of
+// export's unpacked documents: unsaved lessons of hundreds of MB that crash recovery needs, so
+// it lives on disk. $XDG_STATE_HOME/tavlo (only an absolute XDG_STATE_HOME counts), else
+// ~/.local/state/tavlo, made with mode 0700 together with any missing parent. A folder there that
+// is a link, not a folder, another user's or writable by others is refused (throws
+// std::runtime_error naming it); one of ours that others may only read is tightened to 0700. A
+// home that is read-only or otherwise unusable falls back to PrivateRuntimeRoot() with a warning
+// ("tavlo.paths"), logged once however often this is asked.
+QString PrivateStateRoot();
+
+// The private per-user runtime folder (mode 0700) of what is small and lives only as long as the
+// session: the single-instance lock and socket, spool files. $XDG_RUNTIME_DIR when it is ours and
+// private, else "tavlo-<uid>" under the temporary folder, created when missing. A folder there
+// that is not ours, not private or a link is refused (throws std::runtime_error), so no other
+// user can plant files or links in it.
+QString PrivateRuntimeRoot();
 
 // An exception's message as the teacher is shown it.
 QString ErrorText(const std::exception& ex);

@@ -33,10 +33,6 @@ std::array<QPointF, 4> boxCorners(const QRectF& r) {
             QPointF(r.left(), r.bottom())};
 }
 
-bool isSelectable(const TDrawObj& o) {
-    return o.Kind >= kindPicture && o.Kind <= kindEArrow;
-}
-
 } // namespace
 
 QPointF TurnPointF(QPointF p, QPointF c, double degrees) {
@@ -88,7 +84,7 @@ TDrawObj* HitTest(TDocument& doc, int32_t noteNo, QSize bitmap, int x, int y) {
     // Points are rounded after turning, so they can stand half a pixel outside the box.
     constexpr double kSlack = HitPenWidth / 2 + 2;
     return doc.FirstInHitOrder(noteNo, [&](const TDrawObj& o) {
-        if (!isSelectable(o)) return false;
+        if (!o.isDrawable()) return false;
         const TCoordMap map(o, bitmap);
         if (!map.IsValid()) return false;
         switch (o.Kind) {

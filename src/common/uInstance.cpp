@@ -15,7 +15,7 @@
 namespace tavlo {
 
 TInstanceNames InstanceNames(const QString& name) {
-    const QString root = PrivateTempRoot();
+    const QString root = PrivateRuntimeRoot();
     return {root + QLatin1Char('/') + name + QStringLiteral(".lock"),
             root + QLatin1Char('/') + name};
 }

@@ -95,4 +95,15 @@ const TPaletteSlot* FindPaletteSlot(const char* window, const char* button) {
     return nullptr;
 }
 
+TPaletteButton FindPaletteButton(const char* window, const char* button) {
+    const TPaletteSlot* s = FindPaletteSlot(window, button);
+    return s ? TPaletteButton(int(s - PaletteLayout().data())) : TPaletteButton::None;
+}
+
+const TPaletteSlot* PaletteSlot(TPaletteButton id) {
+    const auto& table = PaletteLayout();
+    const int k = int(id);
+    return k >= 0 && size_t(k) < table.size() ? &table[size_t(k)] : nullptr;
+}
+
 } // namespace tavlo

@@ -22,4 +22,12 @@ const std::vector<TPaletteSlot>& PaletteLayout();
 // The slot of `button` in `window`, or nullptr.
 const TPaletteSlot* FindPaletteSlot(const char* window, const char* button);
 
+// A control of the floating palettes, by its slot in PaletteLayout(): what the tool state and the
+// palette windows call it between them. The windows' and buttons' names stay their object names.
+enum class TPaletteButton : int { None = -1 };
+// The id of `button` in `window`; None when the table has no such control.
+TPaletteButton FindPaletteButton(const char* window, const char* button);
+// The slot of an id, or nullptr for None.
+const TPaletteSlot* PaletteSlot(TPaletteButton id);
+
 } // namespace tavlo

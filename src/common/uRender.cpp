@@ -551,6 +551,17 @@ void DrawLogo(QPainter& g, QSize target, const TLogo& logo, TPictureCache* cache
 
 // ---- the note ----
 
+TNoteLayers NoteLayers(const TDocument& doc, int32_t noteNo) {
+    TNoteLayers layers;
+    doc.ForEachVisible(noteNo, [&](const TDrawObj& o) {
+        if (o.Kind == kindBackground)
+            layers.Backgrounds.push_back(&o);
+        else if (o.isDrawable())
+            layers.Objects.push_back(&o);
+    });
+    return layers;
+}
+
 void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
                  const TRenderParams& params) {
     if (noteBitmap.isNull()) return;
@@ -561,13 +572,9 @@ void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
     own.Pictures = &cache;
     own.TargetSize = size;
 
-    std::vector<const TDrawObj*> backgrounds, objects;
-    doc.ForEachVisible(noteNo, [&](const TDrawObj& o) {
-        if (o.Kind == kindBackground)
-            backgrounds.push_back(&o);
-        else if (o.Kind >= kindPicture && o.Kind <= kindEArrow)
-            objects.push_back(&o);
-    });
+    const TNoteLayers layers = NoteLayers(doc, noteNo);
+    const std::vector<const TDrawObj*>& backgrounds = layers.Backgrounds;
+    const std::vector<const TDrawObj*>& objects = layers.Objects;
 
     QImage surface = viewOf(noteBitmap);
     {

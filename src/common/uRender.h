@@ -186,6 +186,14 @@ void DrawLogo(QPainter& g, QSize target, const TLogo& logo, TPictureCache* cache
 // order, then every visible object of kinds 1-10 in list order, then the logo. The bitmap is not
 // cleared first; the background fills it (NoteColor when the note has none). A painter may stay
 // open on the bitmap meanwhile (NoteGraphics); it must not be drawing on another thread.
+// A note's layers in painting order: its visible backgrounds, then its visible drawable objects,
+// each in list order. The logo goes over them.
+struct TNoteLayers {
+    std::vector<const TDrawObj*> Backgrounds;
+    std::vector<const TDrawObj*> Objects;
+};
+TNoteLayers NoteLayers(const TDocument& doc, int32_t noteNo);
+
 void RebuildNote(QImage& noteBitmap, const TDocument& doc, int32_t noteNo,
                  const TRenderParams& params);
 

@@ -51,28 +51,45 @@ enum TObjKind : uint8_t {
     kindScroll = 26,
 };
 
-// Tool ids (CurrentTool).
-enum TToolId : int {
-    tlImage = 1,
-    tlFreePen = 2,
-    tlBrushPen = 3,
-    tlLine = 4,
-    tlRectangle = 5,
-    tlFillRectangle = 6,
-    tlEllipse = 7,
-    tlFillEllipse = 8,
-    tlBArrow = 9,
-    tlEArrow = 10,
-    tlSelect = 11,
-    tlEraserAll = 12,
-    tlEraserSel = 13,
-    tlEraserFreeSel = 14,
-    tlZoomFixed = 15,
-    tlZoomRect = 16,
-    tlZoomIn = 17,
-    tlZoomOut = 18,
-    tlMoveAll = 27,
+// Where the toolbar is; the settings store the number as ToolPos.
+enum class TToolbarPosition : int {
+    None = 0, // nothing placed yet
+    Bottom = 1,
+    Top = 2,
+    Left = 3,
+    Right = 4,
+    Floating = 5, // the floating palette
 };
+
+// The tools (CurrentTool). A figure tool's number is the kind of the object it draws.
+enum class TTool : int {
+    Image = 1,
+    FreePen = 2,
+    BrushPen = 3,
+    Line = 4,
+    Rectangle = 5,
+    FillRectangle = 6,
+    Ellipse = 7,
+    FillEllipse = 8,
+    BArrow = 9,
+    EArrow = 10,
+    Select = 11,
+    EraserAll = 12,
+    EraserSel = 13,
+    EraserFreeSel = 14,
+    ZoomFixed = 15,
+    ZoomRect = 16,
+    ZoomIn = 17,
+    ZoomOut = 18,
+    MoveAll = 27,
+};
+// The figure tools, free pen to end arrow, by the figure choice 1-9 of the menus.
+constexpr TTool FigureTool(int choice) {
+    return static_cast<TTool>(choice + 1);
+}
+constexpr bool IsFigureTool(TTool t) {
+    return t >= TTool::FreePen && t <= TTool::EArrow;
+}
 
 // Values of TDrawObj::Action and of the change code in a recording detail.
 enum TActionCode : uint8_t {
@@ -139,6 +156,9 @@ struct TDrawObj : TDrawRecord {
     // A note background that is a plain sheet in the note colour; never stored in files.
     uint8_t IsBlankNote = 0;
 
+    // What a note shows of its own: pictures, strokes, lines, shapes and arrows (kinds 1-10), as
+    // against backgrounds and events.
+    bool isDrawable() const { return Kind >= kindPicture && Kind <= kindEArrow; }
     bool isStroke() const { return Kind == kindFreePen || Kind == kindBrushPen; }
     bool isFigure() const { return Kind >= kindLine && Kind <= kindEArrow; }
     bool isEvent() const { return Kind >= kindNoteShown; }

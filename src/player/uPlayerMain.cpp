@@ -115,7 +115,7 @@ TPlayerFolders MakePlayerFolders(const QString& rootIn) {
     QString root = rootIn;
     if (root.isEmpty()) {
         try {
-            root = PrivateTempRoot();
+            root = PrivateStateRoot();
         } catch (const std::exception& e) {
             qCWarning(lcPlayer) << e.what();
             throw std::runtime_error(kWorkFolderError);

@@ -37,7 +37,7 @@ struct TPlayerFolders {
     QString PlayerWorkFolder, PlayerCacheFolder, PristineFolder;
 };
 // Creates the folders (the cache folders empty); throws std::runtime_error
-// "Cannot Create Work Folder!" when one cannot be made. `root` empty: PrivateTempRoot().
+// "Cannot Create Work Folder!" when one cannot be made. `root` empty: PrivateStateRoot().
 TPlayerFolders MakePlayerFolders(const QString& root = {});
 
 // Where the bar goes: the saved place, or the left edge just above the taskbar when nothing was

@@ -511,8 +511,8 @@ void TfrmConfig::fill() {
     lblNoAudio->setVisible(!audio);
 
     edtRecFolder->setText(s.RecordFolder);
-    edtRecFolder->setEnabled(m_env.RecordState != 6);
-    btnRecFolder->setEnabled(m_env.RecordState != 6);
+    edtRecFolder->setEnabled(m_env.RecordState != TRecordState::ScreenRecording);
+    btnRecFolder->setEnabled(m_env.RecordState != TRecordState::ScreenRecording);
     chkRecord->setChecked(s.Nameing);
     chkConfirmRec->setChecked(s.ConfirmRecord);
 
@@ -579,7 +579,7 @@ TSettings TfrmConfig::Values() const {
     return v;
 }
 
-int TfrmConfig::ChosenToolbarPosition() const {
+TToolbarPosition TfrmConfig::ChosenToolbarPosition() const {
     for (int number = 0; number < 5; ++number)
         if (radioOfNumber(number)->isChecked()) return ToolbarPositionOfDialogNumber(number);
     return m_env.ToolbarPosition;
@@ -654,11 +654,9 @@ void TfrmConfig::startKeyboard() {
 }
 
 TConfigChanges ApplySettingsDialog(const TfrmConfig& dialog, TSettings& settings,
-                                   int currentPosition, const TSettingsDialogHooks& hooks) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestoreCursor {
-        ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+                                   TToolbarPosition currentPosition,
+                                   const TSettingsDialogHooks& hooks) {
+    TWaitCursor hourglass;
 
     const TConfigChanges changes = CopyBackConfig(
         settings, dialog.Values(), dialog.ChosenToolbarPosition(), currentPosition, hooks.Objects);

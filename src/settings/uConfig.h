@@ -4,6 +4,7 @@
 // and what the canvas must redo afterwards.
 #pragma once
 
+#include "uCanvasState.h"
 #include "uConfigRules.h"
 #include "uSettings.h"
 
@@ -38,8 +39,9 @@ struct TConfigEnvironment {
     // The folder holding "Video Profiles" and "Audio Profiles" (the program's data folder).
     QString ProfilesFolder;
     int MonitorCount = 1;
-    int RecordState = 0;     // 6 while the screen is recorded: the recording folder is locked
-    int ToolbarPosition = 5; // the position in use
+    // While the screen is recorded the recording folder is locked.
+    TRecordState RecordState = TRecordState::None;
+    TToolbarPosition ToolbarPosition = TToolbarPosition::Floating; // the position in use
     QSize CanvasSize{1920, 1080};
     QString Version; // the program's version; the application's when empty
     // The playback and microphone volumes (0..100). Unset, or a read that gives nothing, leaves
@@ -68,7 +70,7 @@ public:
     // The dialog's values as a settings record (fields the dialog does not show keep the values
     // it was opened with), and the chosen toolbar position code.
     TSettings Values() const;
-    int ChosenToolbarPosition() const;
+    TToolbarPosition ChosenToolbarPosition() const;
 
     QWidget* Page(TConfigPage page) const;
 
@@ -173,15 +175,16 @@ struct TSettingsDialogHooks {
     std::function<int()> NoteCount;
     // Blank notes and cached notes; without progress hooks a progress window of our own shows.
     TNoteRepaintHooks Notes;
-    std::function<void(int position)> SetToolbarPosition; // stores ToolPos again
-    std::function<void()> RefreshNoteTools;               // the current note and its tools anew
-    TObjectList* Objects = nullptr;                       // Reserved24 on a note colour change
+    std::function<void(TToolbarPosition position)> SetToolbarPosition; // stores ToolPos again
+    std::function<void()> RefreshNoteTools; // the current note and its tools anew
+    TObjectList* Objects = nullptr;         // Reserved24 on a note colour change
 };
 
 // The copy-back of an accepted dialog with the hourglass cursor: settings record, note
 // re-rendering, toolbar position, note tools. Returns the change report.
 TConfigChanges ApplySettingsDialog(const TfrmConfig& dialog, TSettings& settings,
-                                   int currentPosition, const TSettingsDialogHooks& hooks);
+                                   TToolbarPosition currentPosition,
+                                   const TSettingsDialogHooks& hooks);
 
 // The Configuration command: zoom reset, note stored, palette lowered, the dialog shown modally,
 // on OK ApplySettingsDialog, and the palette raised again in every case. nullopt on Cancel.

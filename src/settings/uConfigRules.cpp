@@ -42,32 +42,34 @@ std::vector<std::pair<QString, QVariant>> flatten(const TSettings& s) {
 
 } // namespace
 
-int StartToolbarPosition(int toolPos) {
-    return toolPos >= kPosBottom && toolPos <= kPosFloating ? toolPos : kPosFloating;
+TToolbarPosition StartToolbarPosition(int toolPos) {
+    return toolPos >= int(TToolbarPosition::Bottom) && toolPos <= int(TToolbarPosition::Floating)
+               ? TToolbarPosition(toolPos)
+               : TToolbarPosition::Floating;
 }
 
-int ToolbarPositionOfDialogNumber(int number) {
+TToolbarPosition ToolbarPositionOfDialogNumber(int number) {
     switch (number) {
     case 0:
-        return kPosTop;
+        return TToolbarPosition::Top;
     case 1:
-        return kPosBottom;
+        return TToolbarPosition::Bottom;
     case 2:
-        return kPosRight;
+        return TToolbarPosition::Right;
     case 3:
-        return kPosLeft;
+        return TToolbarPosition::Left;
     default:
-        return kPosFloating;
+        return TToolbarPosition::Floating;
     }
 }
 
-int DialogNumberOfToolbarPosition(int position) {
-    return kDialogNumberOfPosition[StartToolbarPosition(position)];
+int DialogNumberOfToolbarPosition(TToolbarPosition position) {
+    return kDialogNumberOfPosition[size_t(StartToolbarPosition(int(position)))];
 }
 
-int InitialDialogNumber(const TSettings& settings, int currentPosition) {
-    return DialogNumberOfToolbarPosition(settings.RememberToolPos ? currentPosition
-                                                                  : settings.ToolPos);
+int InitialDialogNumber(const TSettings& settings, TToolbarPosition currentPosition) {
+    return DialogNumberOfToolbarPosition(
+        settings.RememberToolPos ? currentPosition : StartToolbarPosition(settings.ToolPos));
 }
 
 std::optional<TConfigProblem> ValidateConfig(const TSettings& edited) {
@@ -94,8 +96,9 @@ bool CreateDefaultFolders(const TSettings& edited, const QString& settingsFolder
     return ok;
 }
 
-TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited, int chosenPosition,
-                              int currentPosition, TObjectList* objects) {
+TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited,
+                              TToolbarPosition chosenPosition, TToolbarPosition currentPosition,
+                              TObjectList* objects) {
     const TSettings before = settings;
     TSettings& s = settings;
 
@@ -136,9 +139,9 @@ TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited, int 
         }
     }
 
-    changes.ToolbarPosition = StartToolbarPosition(chosenPosition);
-    s.ToolPos = changes.ToolbarPosition;
-    changes.MoveToolbar = changes.ToolbarPosition != StartToolbarPosition(currentPosition);
+    changes.ToolbarPosition = StartToolbarPosition(int(chosenPosition));
+    s.ToolPos = int(changes.ToolbarPosition);
+    changes.MoveToolbar = changes.ToolbarPosition != StartToolbarPosition(int(currentPosition));
 
     // The report: every key whose value differs, in the order of the file.
     const auto old = flatten(before);

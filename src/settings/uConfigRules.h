@@ -23,15 +23,13 @@ namespace tavlo {
 // as 5), whoever writes it. The dialog's radio buttons have numbers of their own (0 top,
 // 1 bottom, 2 right, 3 left, 4 floating), which never reach the file.
 
-inline constexpr int kPosBottom = 1, kPosTop = 2, kPosLeft = 3, kPosRight = 4, kPosFloating = 5;
-
 // The position the program starts with for a ToolPos value (0 and anything unknown: floating).
-int StartToolbarPosition(int toolPos);
-int ToolbarPositionOfDialogNumber(int number); // unknown numbers: floating
-int DialogNumberOfToolbarPosition(int position);
+TToolbarPosition StartToolbarPosition(int toolPos);
+TToolbarPosition ToolbarPositionOfDialogNumber(int number); // unknown numbers: floating
+int DialogNumberOfToolbarPosition(TToolbarPosition position);
 // The radio button the dialog opens with: with "store the position at exit" unchecked the stored
 // ToolPos, otherwise the position in use.
-int InitialDialogNumber(const TSettings& settings, int currentPosition);
+int InitialDialogNumber(const TSettings& settings, TToolbarPosition currentPosition);
 
 // ---- Checks on OK ----------------------------------------------------------------------------
 
@@ -62,15 +60,16 @@ struct TConfigChanges {
     bool NoteAppearanceChanged = false; // note colour, logo or background
     bool NoteColorChanged = false;      // Reserved24 of every object holds the new colour
     bool MoveToolbar = false;           // the chosen position differs from the one in use
-    int ToolbarPosition = 0;            // the chosen position code
+    TToolbarPosition ToolbarPosition = TToolbarPosition::None; // the chosen position
 };
 
 // Copies what the dialog edits from `edited` into `settings` (folders, preset widths, dual
 // monitor, recording values, confirmations, RememberToolPos, ShowImportMsg, the note
 // appearance, ToolPos = `chosenPosition`); nothing else of `edited` is taken. When the note
 // colour changed, its colour (0x00BBGGRR) goes into Reserved24 of every object of `objects`.
-TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited, int chosenPosition,
-                              int currentPosition, TObjectList* objects);
+TConfigChanges CopyBackConfig(TSettings& settings, const TSettings& edited,
+                              TToolbarPosition chosenPosition, TToolbarPosition currentPosition,
+                              TObjectList* objects);
 
 // The notes engine's part of a new note appearance, called in this order.
 struct TNoteRepaintHooks {

@@ -122,7 +122,7 @@ void TfrmNavi::InvalidatePicture() {
     imgNavigator->update();
 }
 
-void TfrmNavi::PlaceFor(int toolbarPosition, const QRect& canvas, int bottomBarHeight,
+void TfrmNavi::PlaceFor(TToolbarPosition toolbarPosition, const QRect& canvas, int bottomBarHeight,
                         int sideBarWidth) {
     const std::optional<QPoint> at =
         NaviPlacement(toolbarPosition, canvas.size(), size(), bottomBarHeight, sideBarWidth);

@@ -62,7 +62,8 @@ public:
     // was made at the zoom command).
     void InvalidatePicture();
     // Moves the window for the toolbar position (canvas = the canvas window's geometry).
-    void PlaceFor(int toolbarPosition, const QRect& canvas, int bottomBarHeight, int sideBarWidth);
+    void PlaceFor(TToolbarPosition toolbarPosition, const QRect& canvas, int bottomBarHeight,
+                  int sideBarWidth);
     // Shows the window without taking the focus from the canvas and starts Timer1.
     void ShowNavi();
 

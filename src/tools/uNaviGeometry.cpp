@@ -88,18 +88,18 @@ QPoint NaviScrollFor(QPoint origin, QSize range, QSize picture) {
             safeRound(double(origin.y()) * range.height() / picture.height())};
 }
 
-std::optional<QPoint> NaviPlacement(int toolbarPosition, QSize canvas, QSize navi,
+std::optional<QPoint> NaviPlacement(TToolbarPosition toolbarPosition, QSize canvas, QSize navi,
                                     int bottomBarHeight, int sideBarWidth) {
     const int right = canvas.width() - navi.width() - NaviMargin;
     const int bottom = canvas.height() - navi.height() - NaviMargin;
     switch (toolbarPosition) {
-    case 1:
+    case TToolbarPosition::Bottom:
         return QPoint(right, canvas.height() - navi.height() - bottomBarHeight);
-    case 2:
-    case 3:
-    case 5:
+    case TToolbarPosition::Top:
+    case TToolbarPosition::Left:
+    case TToolbarPosition::Floating:
         return QPoint(right, bottom);
-    case 4:
+    case TToolbarPosition::Right:
         return QPoint(right - sideBarWidth, bottom);
     default:
         return std::nullopt;

@@ -3,6 +3,8 @@
 // goes by the toolbar position. Plain values only; TfrmNavi (uNavi) shows them.
 #pragma once
 
+#include "uTypes.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -56,7 +58,7 @@ QPoint NaviScrollFor(QPoint origin, QSize range, QSize picture);
 
 // The navigator's top-left corner in canvas coordinates by ToolbarPosition (1 bottom, 2 top,
 // 3 left, 4 right, 5 floating); nullopt for any other value (the window is not moved).
-std::optional<QPoint> NaviPlacement(int toolbarPosition, QSize canvas, QSize navi,
+std::optional<QPoint> NaviPlacement(TToolbarPosition toolbarPosition, QSize canvas, QSize navi,
                                     int bottomBarHeight, int sideBarWidth);
 
 } // namespace tavlo

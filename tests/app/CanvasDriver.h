@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CanvasProbe.h"
+#include "TestHelpers.h"
 #include "uCanvas.h"
 
 #include <QApplication>
@@ -48,19 +49,6 @@ inline QImage noteCopy(TfrmCanvas& c) {
 
 inline bool isWhite(QRgb px) {
     return qRed(px) > 245 && qGreen(px) > 245 && qBlue(px) > 245;
-}
-
-// Error boxes shown without blocking; closed again so tests do not see each other's.
-inline QStringList takeErrors() {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    QCoreApplication::processEvents();
-    return texts;
 }
 
 inline void savePicture(const QString& path, QSize size, const QColor& color) {

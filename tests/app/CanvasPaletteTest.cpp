@@ -113,7 +113,9 @@ struct CanvasPalette : ::testing::Test {
     TfrmFloatMain* main() const { return p().Main.get(); }
     TToolState& tools() const { return canvas->Tools(); }
     TToolChrome* chrome() const { return canvas->Chrome(); }
-    TEzRgnBtn* button(const QString& qualified) const { return p().Button(qualified); }
+    TEzRgnBtn* button(const QString& qualified) const {
+        return p().Button(PaletteButtonNamed(qualified));
+    }
     void click(const QString& qualified) {
         TEzRgnBtn* b = button(qualified);
         ASSERT_TRUE(b) << qualified.toStdString();
@@ -161,7 +163,7 @@ struct CanvasPalette : ::testing::Test {
 
 TEST_F(CanvasPalette, AFirstStartFloatsThePaletteWithTheTools) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     ASSERT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 239, 27));
@@ -220,7 +222,9 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
     QSignalSpy record(&tools(), &TToolState::recordRequested);
     QSignalSpy windowMode(&tools(), &TToolState::canvasModeSwapRequested);
     TCanvasState& st = StateOf(*canvas);
-    const auto figureTag = [&] { return tools().Button("TfrmFloatMain.btnFigure").Tag; };
+    const auto figureTag = [&] {
+        return tools().Button(FindPaletteButton("TfrmFloatMain", "btnFigure")).Tag;
+    };
 
     struct TClick {
         const char* Why;
@@ -233,11 +237,11 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              EXPECT_TRUE(p().Figure->isVisible());
              EXPECT_EQ(p().Figure->pos(), main()->pos() - QPoint(28, 28));
-             EXPECT_EQ(st.CurrentTool, tlFreePen);
+             EXPECT_EQ(st.CurrentTool, TTool::FreePen);
          }},
         {"a figure is remembered by the main palette and the tool state", "TfrmFloatFigure.btnLine",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlLine);
+             EXPECT_EQ(st.CurrentTool, TTool::Line);
              EXPECT_EQ(main()->btnFigure->tag(), 3);
              EXPECT_EQ(figureTag(), 3);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_line");
@@ -253,7 +257,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
         {"the brush pen turns the transparent pen off and disables its button",
          "TfrmFloatFigure.btnBrushPen",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
              EXPECT_FALSE(st.TransparentPen);
              EXPECT_FALSE(p().Figure->btnPenTrans->isEnabled());
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_brushpen");
@@ -264,7 +268,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              EXPECT_TRUE(p().Color->isVisible());
              EXPECT_TRUE(p().Figure->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
          }},
         {"a colour, the figure staying", "TfrmFloatColor.btnRed",
          [&] {
@@ -272,7 +276,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
              EXPECT_EQ(SettingsOf(*canvas).PenColorIndex, 9);
              EXPECT_TRUE(p().Color->IsMarked("btnRed"));
              EXPECT_FALSE(p().Color->IsMarked("btnBlack"));
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
          }},
         {"a preset width is marked", "TfrmFloatColor.btnPenWidth3",
          [&] {
@@ -285,42 +289,42 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          "TfrmFloatMain.btnEraser",
          [&] {
              EXPECT_TRUE(p().Eraser->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlEraserSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserSel);
              EXPECT_EQ(erases, 0);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_eraser_select");
              EXPECT_TRUE(p().Eraser->IsMarked("btnEraserSel"));
          }},
         {"the region eraser is remembered", "TfrmFloatEraser.btnEraserArea",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel);
              EXPECT_EQ(main()->btnEraser->tag(), 3);
          }},
         {"erase all asks once and is not remembered", "TfrmFloatEraser.btnEraserAll",
          [&] {
              EXPECT_EQ(erases, 1);
              EXPECT_EQ(main()->btnEraser->tag(), 3);
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel); // answered No: nothing changed
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel); // answered No: nothing changed
          }},
         {"the eraser sector repeats the region eraser", "TfrmFloatMain.btnEraser",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlEraserFreeSel);
+             EXPECT_EQ(st.CurrentTool, TTool::EraserFreeSel);
              EXPECT_EQ(erases, 1);
          }},
         {"the mode sector selects", "TfrmFloatMain.btnPenMode",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlSelect);
+             EXPECT_EQ(st.CurrentTool, TTool::Select);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_select_mode");
              EXPECT_EQ(main()->HighlightedSector(), secMode);
          }},
         {"move-all on a note that can move", "TfrmFloatPen.btnMoveAll",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlMoveAll);
+             EXPECT_EQ(st.CurrentTool, TTool::MoveAll);
              EXPECT_EQ(main()->btnPenMode->tag(), 2);
          }},
         {"the zoom sector starts with the zoom rectangle", "TfrmFloatMain.btnZoom",
          [&] {
              EXPECT_TRUE(p().Zoom->isVisible());
-             EXPECT_EQ(st.CurrentTool, tlZoomRect);
+             EXPECT_EQ(st.CurrentTool, TTool::ZoomRect);
              EXPECT_EQ(zoom.count(), 0);
          }},
         {"zooming out goes through the zoom command and brings the palette's figure back",
@@ -328,7 +332,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          [&] {
              ASSERT_EQ(zoom.count(), 1);
              EXPECT_EQ(zoom.takeFirst().at(0).toInt(), 2);
-             EXPECT_EQ(st.CurrentTool, tlBrushPen);
+             EXPECT_EQ(st.CurrentTool, TTool::BrushPen);
              EXPECT_EQ(main()->btnZoom->tag(), 0);
          }},
         {"the zoom rectangle is remembered", "TfrmFloatZoom.btnZoomRect",
@@ -339,7 +343,7 @@ TEST_F(CanvasPalette, PaletteClicksRunTheToolCommands) {
          }},
         {"the zoom sector repeats the zoom rectangle", "TfrmFloatMain.btnZoom",
          [&] {
-             EXPECT_EQ(st.CurrentTool, tlZoomRect);
+             EXPECT_EQ(st.CurrentTool, TTool::ZoomRect);
              EXPECT_EQ(main()->CenterPicture(), "f_s_m_zoomrect");
          }},
         {"the note sector", "TfrmFloatMain.btnNote", [&] { EXPECT_TRUE(p().Note->isVisible()); }},
@@ -406,19 +410,19 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
     ASSERT_TRUE(p().Zoom->isVisible());
 
     chrome()->mnuLeft->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
     EXPECT_FALSE(p().Zoom->isVisible());
 
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
     EXPECT_FALSE(main()->isVisible());
 
     chrome()->mnuFloating->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 5);
     EXPECT_TRUE(main()->isVisible());
     EXPECT_EQ(main()->pos(), QPoint(300, 200));
@@ -427,25 +431,25 @@ TEST_F(CanvasPalette, PositionsAndToolPosAcrossARestart) {
 
     // The palette's own menu moves the toolbar as the main menu does.
     main()->MenuItem("mnuTop")->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
 
     // With "store the toolbar position" unchecked the start position stays.
     SettingsOf(*canvas).RememberToolPos = false;
     chrome()->mnuRight->trigger();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 4);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Right);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 2);
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 2);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Top);
 
     // A palette saved beyond the screen comes back inside it; one far above it to the default.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     canvas.reset();
     writeIni("[Position]\nFloatingX=5000\nFloatingY=4000\n[Option]\nToolPos=0\n");
     start();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 5);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Floating);
     EXPECT_EQ(main()->pos(), QPoint(screen.width() - 185, screen.height() - 185));
     canvas.reset();
     writeIni("[Position]\nFloatingX=40\nFloatingY=-400\n");
@@ -459,7 +463,7 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     for (const char* name : {"mnuConfig", "mnuVk", "mnuTools", "mnuLeft", "mnuPosition", "mnuClose",
                              "mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    // Commands that do not exist yet are not offered, as in the main menu.
+    // Items without a command are not offered, as in the main menu.
     for (const char* name : {"mnuSaveNote", "mnuSpotlight", "mnuWarpScreen", "mnuFloating"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
 
@@ -492,16 +496,16 @@ TEST_F(CanvasPalette, ThePaletteMenuFollowsTheMainMenu) {
     EXPECT_TRUE(chrome()->mnuSpotlight->isEnabled());
 
     // A lecture being recorded locks the same items; the record palette follows.
-    tools().SetRecordState(rsRecording);
+    tools().SetRecordState(TRecordState::Recording);
     for (const char* name : {"mnuSave", "mnuConfig", "mnuTools", "mnuPosition"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     EXPECT_TRUE(item("mnuClose")->isEnabled());
     EXPECT_FALSE(p().Rec->btnRec->isEnabled());
     EXPECT_TRUE(p().Rec->btnStop->isEnabled());
-    tools().SetRecordState(rsScreenRecording);
+    tools().SetRecordState(TRecordState::ScreenRecording);
     EXPECT_FALSE(p().Pen->btnSwapModeInteligent->isVisibleTo(p().Pen.get()));
     EXPECT_TRUE(item("mnuConfig")->isEnabled());
-    tools().SetRecordState(rsIdle);
+    tools().SetRecordState(TRecordState::Idle);
     EXPECT_TRUE(p().Pen->btnSwapModeInteligent->isVisibleTo(p().Pen.get()));
     EXPECT_TRUE(p().Rec->btnRec->isEnabled());
 
@@ -656,7 +660,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(tools().presetPenWidths()[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
     EXPECT_FALSE(SettingsOf(*canvas).RememberToolPos);
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 3);
     EXPECT_FALSE(main()->isVisible());
     EXPECT_TRUE(chrome()->pnlLeftRight->isVisible());
@@ -664,7 +668,7 @@ TEST_F(CanvasPalette, SettingsDialogChecksWidthsAndPosition) {
     EXPECT_EQ(StateOf(*canvas).PenWidth, 2);
 
     restart();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 3);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Left);
     EXPECT_EQ(SettingsOf(*canvas).PresetPenWidth[0], 2);
     EXPECT_EQ(p().Color->PresetButton(1)->hint(), "Pen thickness 2");
 }

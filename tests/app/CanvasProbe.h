@@ -1,5 +1,5 @@
-// What the canvas tests read and set of the window's private state, standing in for what later
-// commands (a recording, an import, a playback) set in the running program.
+// What the canvas tests read and set of the window's private state: the canvas state, the
+// settings and the parking and start-up flags, as commands of the running program set them.
 #pragma once
 
 #include "uCanvas.h"

@@ -65,17 +65,17 @@ struct CanvasSelectTest : ::testing::Test {
     TDocument& doc() { return canvas.Document(); }
     TToolState& tools() { return canvas.Tools(); }
     TDrawObj& drawLine(QPoint a, QPoint b) {
-        tools().SelectTool(tlLine);
+        tools().SelectTool(TTool::Line);
         drag(canvas, a, b);
         return doc().ObjectList.back();
     }
     TDrawObj& drawRectangle(QPoint a, QPoint b) {
-        tools().SelectTool(tlRectangle);
+        tools().SelectTool(TTool::Rectangle);
         drag(canvas, a, b);
         return doc().ObjectList.back();
     }
     TDrawObj& drawStroke(QPoint a, QPoint b) {
-        tools().SelectTool(tlFreePen);
+        tools().SelectTool(TTool::FreePen);
         drag(canvas, a, b, 20);
         return doc().ObjectList.back();
     }
@@ -108,7 +108,7 @@ bool darkAt(const QImage& img, int x, int y) {
 
 TEST_F(CanvasSelectTest, SelectedLineIsFramedOnTheScreenOnlyAndMovesRecorded) {
     TDrawObj& line = drawLine({100, 100}, {300, 100});
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     press(canvas, {200, 104}); // 4 px beside the line
     release(canvas, {200, 104});
     ASSERT_EQ(canvas.Selection().Count(), 1);
@@ -119,7 +119,7 @@ TEST_F(CanvasSelectTest, SelectedLineIsFramedOnTheScreenOnlyAndMovesRecorded) {
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(200, 95)));
 
     // While a lecture is recorded, a drag of more than 10 px moves it and is logged as code 19.
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 7.5;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     drag(canvas, {200, 100}, {230, 140});
@@ -142,7 +142,7 @@ TEST_F(CanvasSelectTest, SelectedLineIsFramedOnTheScreenOnlyAndMovesRecorded) {
 
 TEST_F(CanvasSelectTest, HoverSetsTheHandleCursorsAndTheRotateHandleTurnsTheObject) {
     TDrawObj& box = drawRectangle({200, 200}, {400, 300});
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     // Without a selection the select tool keeps its own pointer.
     canvas.pbMouseMove(Qt::NoButton, Qt::NoModifier, 50, 50);
     EXPECT_EQ(canvas.PaintBox()->cursor().shape(), Qt::PointingHandCursor);
@@ -194,7 +194,7 @@ TEST_F(CanvasSelectTest, PopupEnablingFollowsTheSelectionAndTheClipboard) {
     EXPECT_EQ(popupEnabling(), enabled(false, false, false)); // an empty note
     TDrawObj& line = drawLine({100, 100}, {200, 150});
     EXPECT_EQ(popupEnabling(), enabled(false, false, true));
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     press(canvas, {150, 125});
     release(canvas, {150, 125});
     EXPECT_EQ(popupEnabling(), enabled(true, false, true));
@@ -211,7 +211,7 @@ TEST_F(CanvasSelectTest, PopupEnablingFollowsTheSelectionAndTheClipboard) {
         EXPECT_EQ(canvas.Selection().Count(), 1);
         EXPECT_TRUE(canvas.Selection().IsSelected(pasted));
     }
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::Select);
     EXPECT_TRUE(StateOf(canvas).ModifiedFlag); // a paste is a change to save
 
     // Select All then Delete: everything of the note goes, the pop-up has nothing to cut.
@@ -224,7 +224,7 @@ TEST_F(CanvasSelectTest, PopupEnablingFollowsTheSelectionAndTheClipboard) {
 
 TEST_F(CanvasSelectTest, OpeningThePopupEndsASelectionDrag) {
     TDrawObj& line = drawLine({100, 100}, {300, 100});
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     press(canvas, {200, 100});
     move(canvas, {250, 160});
     ASSERT_TRUE(canvas.Selection().GestureActive());
@@ -243,8 +243,8 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     TDrawObj& box = drawRectangle({500, 100}, {700, 300});
     // The click eraser, while recording: one kind-24 event naming the stroke, logged.
     tools().SelectEraser(2);
-    ASSERT_EQ(StateOf(canvas).CurrentTool, tlEraserSel);
-    StateOf(canvas).RecordState = 4;
+    ASSERT_EQ(StateOf(canvas).CurrentTool, TTool::EraserSel);
+    StateOf(canvas).RecordState = TRecordState::Recording;
     const size_t headers = doc().RecHeaderList.size(), details = doc().RecDetailList.size();
     press(canvas, {250, 305});
     release(canvas, {250, 305});
@@ -257,12 +257,12 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
     ASSERT_EQ(doc().RecDetailList.size(), details + 1);
     EXPECT_EQ(doc().RecDetailList.back().Action, actErased);
     EXPECT_TRUE(isWhite(canvas.NoteBitmap().pixel(250, 300)));
-    StateOf(canvas).RecordState = 0;
+    StateOf(canvas).RecordState = TRecordState::Idle;
 
     // The area eraser: an area inside the unfilled rectangle erases it; the stroke it does not
     // reach stays.
     tools().SelectEraser(3);
-    ASSERT_EQ(StateOf(canvas).CurrentTool, tlEraserFreeSel);
+    ASSERT_EQ(StateOf(canvas).CurrentTool, TTool::EraserFreeSel);
     drag(canvas, {650, 250}, {550, 150}); // dragged up and left
     EXPECT_TRUE(box.Erased);
     EXPECT_FALSE(other.Erased);
@@ -272,18 +272,21 @@ TEST_F(CanvasSelectTest, ErasersMarkAndLogWhatTheyErase) {
 TEST_F(CanvasSelectTest, EraseAllAsksAndHandsTheBoardBack) {
     struct Row {
         const char* what;
-        int tool;
+        TTool tool;
         bool confirm;
         QMessageBox::StandardButton answer;
         bool erased;
-        int toolAfter;
+        TTool toolAfter;
     } rows[] = {
-        {"line tool, no question", tlLine, false, QMessageBox::NoButton, true, tlLine},
-        {"select tool, no question", tlSelect, false, QMessageBox::NoButton, true, tlFreePen},
-        {"answered Yes", tlRectangle, true, QMessageBox::Yes, true, tlRectangle},
-        {"answered No", tlLine, true, QMessageBox::No, false, tlLine},
-        {"a zoom tool gives the free pen", tlZoomRect, true, QMessageBox::Yes, true, tlFreePen},
-        {"the brush pen comes back", tlBrushPen, true, QMessageBox::Yes, true, tlBrushPen},
+        {"line tool, no question", TTool::Line, false, QMessageBox::NoButton, true, TTool::Line},
+        {"select tool, no question", TTool::Select, false, QMessageBox::NoButton, true,
+         TTool::FreePen},
+        {"answered Yes", TTool::Rectangle, true, QMessageBox::Yes, true, TTool::Rectangle},
+        {"answered No", TTool::Line, true, QMessageBox::No, false, TTool::Line},
+        {"a zoom tool gives the free pen", TTool::ZoomRect, true, QMessageBox::Yes, true,
+         TTool::FreePen},
+        {"the brush pen comes back", TTool::BrushPen, true, QMessageBox::Yes, true,
+         TTool::BrushPen},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -311,7 +314,7 @@ TEST_F(CanvasSelectTest, EraseAllAsksAndHandsTheBoardBack) {
 TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     // A small note keeps twelve steps of magnification cheap.
     canvas.CreateNoteBitmap(QSize(160, 120), Qt::white);
-    tools().SelectTool(tlLine);
+    tools().SelectTool(TTool::Line);
     TAnswerer ok(QMessageBox::Ok);
     const int zoomEvents = countKind(doc(), kindZoom);
     for (int i = 0; i < 12; ++i)
@@ -319,7 +322,7 @@ TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     EXPECT_NEAR(StateOf(canvas).ZoomFactor, 8.916, 0.001);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(1427, 1070));
     EXPECT_EQ(canvas.PaintBox()->size(), canvas.NoteBitmap().size());
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlLine); // the tool before the command comes back
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::Line); // the tool before the command comes back
     EXPECT_EQ(zoomTag(), ztZoomIn);
     EXPECT_EQ(countKind(doc(), kindZoom), zoomEvents + 12);
     EXPECT_EQ(std::bit_cast<float>(doc().ObjectList.back().ZoomBits), StateOf(canvas).ZoomFactor);
@@ -355,7 +358,7 @@ TEST_F(CanvasSelectTest, ZoomStepsLimitsAndMessages) {
     EXPECT_EQ(canvas.Navi(), nullptr);
     EXPECT_EQ(canvas.NoteBitmap().size(), QSize(160, 120));
     EXPECT_EQ(zoomTag(), ztZoomIn);
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlLine);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::Line);
     // At 100 % another step out does nothing at all.
     const size_t objects = doc().ObjectList.size();
     canvas.ZoomCommand(zcZoomOut);
@@ -375,14 +378,14 @@ TEST_F(CanvasSelectTest, ZoomRectangleDrawnEitherWayZoomsTheSameArea) {
     };
     const auto zoomBy = [&](QPoint from, QPoint to) {
         canvas.ZoomCommand(zcZoomRectMode);
-        EXPECT_EQ(StateOf(canvas).CurrentTool, tlZoomRect);
+        EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::ZoomRect);
         EXPECT_EQ(zoomTag(), ztZoomRect);
         drag(canvas, from, to);
         Result r{StateOf(canvas).ZoomFactor,
                  {canvas.ScrollBox()->horizontalScrollBar()->value(),
                   canvas.ScrollBox()->verticalScrollBar()->value()},
                  canvas.NoteBitmap().size()};
-        EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
+        EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::FreePen);
         canvas.ZoomCommand(zcZoomReset);
         return r;
     };
@@ -402,7 +405,7 @@ TEST_F(CanvasSelectTest, ZoomRectangleDrawnEitherWayZoomsTheSameArea) {
     drag(canvas, {100, 100}, {103, 200});
     EXPECT_EQ(ok.Texts, QStringList{"Out of magnifying range!"});
     EXPECT_EQ(StateOf(canvas).ZoomFactor, 1.0f);
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::FreePen);
 }
 
 TEST_F(CanvasSelectTest, PagingAndNewNotesLeaveTheZoomFirst) {
@@ -452,7 +455,7 @@ TEST_F(CanvasSelectTest, NavigatorPressMovesTheRectangleAndItsDragScrollsLogged)
     QScrollBar* v = canvas.ScrollBox()->verticalScrollBar();
     ASSERT_EQ(h->value(), 0);
 
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     const int scrolls = countKind(doc(), kindScroll);
     const QPoint middle(navi->PictureSize().width() / 2, navi->PictureSize().height() / 2);
     navi->imgNavigatorMouseDown(Qt::LeftButton, middle);
@@ -479,7 +482,7 @@ TEST_F(CanvasSelectTest, NavigatorPressMovesTheRectangleAndItsDragScrollsLogged)
     EXPECT_EQ(navi->ViewRect().topLeft(), QPoint(0, 0));
 
     // The navigator sits in the bottom-right corner, clear of the toolbar at the right.
-    tools().SetToolbarPosition(4);
+    tools().SetToolbarPosition(TToolbarPosition::Right);
     QCoreApplication::processEvents();
     const int side = canvas.Chrome()->pnlLeftRight->width();
     EXPECT_EQ(navi->x(), canvas.x() + canvas.width() - navi->width() - side - 18);
@@ -496,7 +499,7 @@ TEST_F(CanvasSelectTest, DroppedGalleryPictureIsSelected) {
     canvas.pbDragDrop(&list, 30, 40);
     const TDrawObj& pic = doc().ObjectList.back();
     ASSERT_EQ(pic.Kind, kindPicture);
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::Select);
     EXPECT_EQ(canvas.Selection().Count(), 1);
     EXPECT_TRUE(canvas.Selection().IsSelected(pic));
 }
@@ -505,13 +508,13 @@ TEST_F(CanvasSelectTest, MoveAllShowsNoFrameAndLeavesNoSelectionBehind) {
     TDrawObj& line = drawLine({100, 100}, {300, 100});
     ASSERT_TRUE(canvas.Notes().CanMoveAll(1)); // a plain note
     tools().SetSelectMode(2);
-    ASSERT_EQ(StateOf(canvas).CurrentTool, tlMoveAll);
+    ASSERT_EQ(StateOf(canvas).CurrentTool, TTool::MoveAll);
     drag(canvas, {500, 500}, {540, 520});
     EXPECT_EQ(line.CurStart, (TIntPoint{140, 120}));
     EXPECT_EQ(screenOf(canvas, canvas.rect()),
               noteCopy(canvas).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     // Leaving the tool by the selector alone (no figure choice) still drops that selection.
-    tools().SelectTool(tlLine);
+    tools().SelectTool(TTool::Line);
     EXPECT_TRUE(canvas.Selection().Empty());
 }
 

@@ -2,6 +2,7 @@
 // messages of other processes.
 #include "CanvasDriver.h"
 #include "ModalScript.h"
+#include "TestHelpers.h"
 #include "TestUtil.h"
 #include "uCanvas.h"
 #include "uProjectCommands.h"
@@ -47,19 +48,6 @@ private:
     QTimer m_timer;
 };
 
-// The error boxes shown without blocking; closed again so tests do not see each other's.
-QStringList takeErrorBoxes() {
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    QCoreApplication::processEvents();
-    return texts;
-}
-
 // Collects the rectangles the paint box is asked to repaint.
 struct TPaintSpy : QObject {
     QRegion Painted;
@@ -75,7 +63,7 @@ struct CanvasTest : ::testing::Test {
         canvas.show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { takeErrorBoxes(); }
+    void TearDown() override { takeErrors(); }
 };
 
 } // namespace
@@ -95,7 +83,7 @@ TEST_F(CanvasTest, StartupShowsAWhiteNoteOverTheScreen) {
     EXPECT_FALSE(canvas.ScrollBox()->verticalScrollBar()->isVisible());
     const QImage shown = canvas.PaintBox()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
-    EXPECT_TRUE(takeErrorBoxes().isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST(Canvas, ProjectOnTheCommandLineIsOpenedAfterStartup) {
@@ -103,14 +91,14 @@ TEST(Canvas, ProjectOnTheCommandLineIsOpenedAfterStartup) {
     canvas.FirstParameter = "/home/t/Unit.TVP";
     canvas.show();
     EXPECT_FALSE(TCanvasProbe::FirstShow(canvas));
-    const QStringList errors = takeErrorBoxes();
+    const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Cannot open \"Unit.TVP\""));
 
     TfrmCanvas other;
     other.FirstParameter = "/home/t/lesson.tvc"; // only projects open at start
     other.show();
-    EXPECT_TRUE(takeErrorBoxes().isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(CanvasTest, PaintBoxCopiesTheNoteBitmapHonouringTheZoom) {
@@ -172,7 +160,7 @@ TEST_F(CanvasTest, ScrollingIsLoggedOnlyWhileRecording) {
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(canvas.Document().ObjectList.size(), before); // not recording
 
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).CurrentNote = 1;
     StateOf(canvas).LectureClock = 12.5;
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -225,7 +213,7 @@ TEST_F(CanvasTest, DialogLowersTheFloatingPaletteForItsTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     bool topmostDuring = true;
     TDialogAnswerer ok(QMessageBox::Ok);
     ok.onShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };
@@ -263,7 +251,7 @@ TEST_F(CanvasTest, CloseAsksOnlyForAModifiedDocument) {
         canvas.mnuCloseClick();
         EXPECT_TRUE(canvas.isVisible());
         EXPECT_TRUE(yes.Finished());
-        EXPECT_TRUE(takeErrorBoxes().isEmpty());
+        EXPECT_TRUE(takeErrors().isEmpty());
     }
     {
         TDialogAnswerer no(QMessageBox::No);
@@ -280,7 +268,7 @@ TEST_F(CanvasTest, HandOverOfAContentsFileAsksThenOpens) {
     const auto msg = *TInstanceMessage::copyData(cdSecondInstance, QFile::encodeName(path));
 
     EXPECT_EQ(canvas.InstanceMessage(msg), 1u);
-    QStringList errors = takeErrorBoxes();
+    QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Cannot open \"Week 3.tvc\""));
 
@@ -289,13 +277,13 @@ TEST_F(CanvasTest, HandOverOfAContentsFileAsksThenOpens) {
     TDialogAnswerer no(QMessageBox::No);
     canvas.InstanceMessage(msg);
     EXPECT_EQ(no.Texts.size(), 1);
-    EXPECT_EQ(takeErrorBoxes().size(), 1);
+    EXPECT_EQ(takeErrors().size(), 1);
 
     // A project or nothing at all is ignored.
     StateOf(canvas).ModifiedFlag = false;
     canvas.InstanceMessage(*TInstanceMessage::copyData(cdSecondInstance, "/x/unit.tvp"));
     canvas.InstanceMessage(*TInstanceMessage::copyData(cdSecondInstance, ""));
-    EXPECT_TRUE(takeErrorBoxes().isEmpty());
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(CanvasTest, PageFolderIsEmptiedAlsoWhenTheImportFails) {
@@ -303,14 +291,14 @@ TEST_F(CanvasTest, PageFolderIsEmptiedAlsoWhenTheImportFails) {
     QFile(QDir(dir.path()).filePath("page1.png")).open(QIODevice::WriteOnly);
     canvas.InstanceMessage(*TInstanceMessage::copyData(5, QFile::encodeName(dir.path())));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    const QStringList errors = takeErrorBoxes();
+    const QStringList errors = takeErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("import"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
-    canvas.Tools().SetToolbarPosition(2);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Top);
     canvas.move(kParkedForImport, 0); // parked for an import, not for playback
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
     EXPECT_EQ(canvas.x(), kParkedForImport);
@@ -323,7 +311,7 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
     palette.move(kParkedForPlayback, 40);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     TCanvasProbe::PaletteLeftBeforePark(canvas) = 1681;
     canvas.move(kParkedForPlayback, 0);
     canvas.InstanceMessage(TInstanceMessage::posted(msgPlaybackReturn));
@@ -338,7 +326,7 @@ TEST_F(CanvasTest, ReturnFromPlaybackOnlyWhenParked) {
 TEST_F(CanvasTest, ActivationBringsTheCanvasBackFromAnImport) {
     QWidget palette(nullptr, Qt::Tool);
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     TCanvasProbe::ParkedForImport(canvas) = true;
     canvas.move(kParkedForImport, 0);
     QApplication::setActiveWindow(nullptr);
@@ -366,8 +354,8 @@ TEST_F(CanvasTest, ANewNoteIsAChangeTheCloseQuestionKnowsAbout) {
 
     // While a lecture is recorded the document is not marked.
     StateOf(canvas).ModifiedFlag = false;
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     ASSERT_TRUE(canvas.AddNote(1));
     EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
-    StateOf(canvas).RecordState = 0;
+    StateOf(canvas).RecordState = TRecordState::Idle;
 }

@@ -20,8 +20,9 @@ using namespace tavlo::test;
 namespace {
 
 struct GesturesTest : ::testing::Test {
+    // Before the canvas: the canvas writes its settings into it as it is destroyed.
+    QTemporaryDir settingsDir;
     TfrmCanvas canvas;
-    QTemporaryDir settingsDir; // the settings written at exit stay with this test
     void SetUp() override {
         canvas.SettingsPath = settingsDir.filePath("Config.ini");
         canvas.show();
@@ -41,7 +42,7 @@ struct GesturesTest : ::testing::Test {
             out.push_back(doc().PointList[i]);
         return out;
     }
-    void useTool(int tool) { StateOf(canvas).CurrentTool = tool; }
+    void useTool(TTool tool) { StateOf(canvas).CurrentTool = tool; }
 };
 
 } // namespace
@@ -49,16 +50,16 @@ struct GesturesTest : ::testing::Test {
 TEST_F(GesturesTest, LinesAndArrowsCountOnlyBeyondTenPixels) {
     struct Row {
         const char* what;
-        int tool;
+        TTool tool;
         QPoint delta;
         bool made;
     } rows[] = {
-        {"line 10 right and 10 down: nothing", tlLine, {10, 10}, false},
-        {"line 11 right", tlLine, {11, 0}, true},
-        {"line 11 down", tlLine, {0, 11}, true},
-        {"line 11 left", tlLine, {-11, 3}, true},
-        {"both-ends arrow 10 left: nothing", tlBArrow, {-10, 0}, false},
-        {"end arrow 11 up", tlEArrow, {0, -11}, true},
+        {"line 10 right and 10 down: nothing", TTool::Line, {10, 10}, false},
+        {"line 11 right", TTool::Line, {11, 0}, true},
+        {"line 11 down", TTool::Line, {0, 11}, true},
+        {"line 11 left", TTool::Line, {-11, 3}, true},
+        {"both-ends arrow 10 left: nothing", TTool::BArrow, {-10, 0}, false},
+        {"end arrow 11 up", TTool::EArrow, {0, -11}, true},
     };
     const QPoint from(300, 300);
     for (const Row& r : rows) {
@@ -71,7 +72,7 @@ TEST_F(GesturesTest, LinesAndArrowsCountOnlyBeyondTenPixels) {
         if (!r.made) continue;
         const TDrawObj& o = last();
         const QPoint to = from + r.delta;
-        EXPECT_EQ(o.Kind, r.tool) << r.what;
+        EXPECT_EQ(o.Kind, int(r.tool)) << r.what;
         EXPECT_EQ(o.DrawClass, dcFigure);
         EXPECT_EQ(o.StartPt, (TIntPoint{from.x(), from.y()}));
         EXPECT_EQ(o.CurEnd, (TIntPoint{to.x(), to.y()}));
@@ -91,17 +92,22 @@ TEST_F(GesturesTest, LinesAndArrowsCountOnlyBeyondTenPixels) {
 TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) {
     struct Row {
         const char* what;
-        int tool;
+        TTool tool;
         QPoint delta;
         bool transparent;
         int toolbar;
         int width; // LineWidth expected with PenWidth 3
     } rows[] = {
-        {"a click makes a zero-size rectangle", tlRectangle, {0, 0}, false, 1, 3},
-        {"filled rectangle dragged up-left", tlFillRectangle, {-40, -25}, false, 1, 3},
-        {"ellipse with the transparent pen, docked: 5 px wider", tlEllipse, {5, 3}, true, 1, 8},
+        {"a click makes a zero-size rectangle", TTool::Rectangle, {0, 0}, false, 1, 3},
+        {"filled rectangle dragged up-left", TTool::FillRectangle, {-40, -25}, false, 1, 3},
+        {"ellipse with the transparent pen, docked: 5 px wider",
+         TTool::Ellipse,
+         {5, 3},
+         true,
+         1,
+         8},
         {"filled ellipse, transparent, floating palette: plain width",
-         tlFillEllipse,
+         TTool::FillEllipse,
          {30, 30},
          true,
          5,
@@ -109,7 +115,8 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
     };
     const QPoint from(200, 200);
     for (const Row& r : rows) {
-        canvas.Tools().SetToolbarPosition(r.toolbar); // reselects the figure: the tool next
+        canvas.Tools().SetToolbarPosition(
+            TToolbarPosition(r.toolbar)); // reselects the figure: the tool next
         useTool(r.tool);
         StateOf(canvas).TransparentPen = r.transparent;
         const size_t before = doc().ObjectList.size();
@@ -117,7 +124,7 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
         ASSERT_EQ(doc().ObjectList.size(), before + 1) << r.what;
         const TDrawObj& o = last();
         const QPoint to = from + r.delta;
-        EXPECT_EQ(o.Kind, r.tool) << r.what;
+        EXPECT_EQ(o.Kind, int(r.tool)) << r.what;
         EXPECT_EQ(o.Bounds,
                   (TFloatRect{float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
                               float(std::abs(r.delta.x())), float(std::abs(r.delta.y()))}))
@@ -131,7 +138,7 @@ TEST_F(GesturesTest, RectanglesAndEllipsesHaveNoThresholdAndTakeThePenSettings) 
 }
 
 TEST_F(GesturesTest, RubberBandIsShownOnTheScreenButNeverDrawnIntoTheNote) {
-    useTool(tlRectangle);
+    useTool(TTool::Rectangle);
     const QImage before = noteCopy(canvas);
     press(canvas, {100, 100});
     move(canvas, {180, 160});
@@ -157,7 +164,7 @@ TEST_F(GesturesTest, FreePenStrokeIsOneObjectWithItsPoints) {
     bool saveEnabled = false;
     QObject::connect(&canvas, &TfrmCanvas::saveEnabledChanged, [&](bool on) { saveEnabled = on; });
     StateOf(canvas).ModifiedFlag = false;
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     const std::vector<QPoint> path = {{100, 200}, {130, 210}, {160, 190}, {220, 230}, {260, 240}};
     press(canvas, path[0]);
     EXPECT_TRUE(StateOf(canvas).Drawing);
@@ -192,7 +199,7 @@ TEST_F(GesturesTest, FreePenStrokeIsOneObjectWithItsPoints) {
 }
 
 TEST_F(GesturesTest, ClickWithThePenLeavesARoundDotOfThePenWidth) {
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     struct Row {
         int width;
         int minAcross, maxAcross; // inked pixels across the dot's middle row
@@ -215,7 +222,7 @@ TEST_F(GesturesTest, ClickWithThePenLeavesARoundDotOfThePenWidth) {
 }
 
 TEST_F(GesturesTest, BrushWidthFollowsTheSpeedWithinItsLimits) {
-    useTool(tlBrushPen);
+    useTool(TTool::BrushPen);
     struct Row {
         const char* what;
         int penWidth;
@@ -265,7 +272,7 @@ TEST_F(GesturesTest, BrushWidthFollowsTheSpeedWithinItsLimits) {
 }
 
 TEST_F(GesturesTest, TransparentStrokeShowsAtHalfAlphaAndLandsOnTheNoteAsOnePath) {
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     StateOf(canvas).TransparentPen = true;
     StateOf(canvas).PenWidth = 5; // drawn 10 wide
     StateOf(canvas).PenColor = 0x000000;
@@ -297,14 +304,14 @@ TEST_F(GesturesTest, TransparentStrokeShowsAtHalfAlphaAndLandsOnTheNoteAsOnePath
 }
 
 TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 2.5;
     StateOf(canvas).ModifiedFlag = false;
     TDocument& d = doc();
     ASSERT_TRUE(d.RecHeaderList.empty());
 
     // One stroke of three points.
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     press(canvas, {100, 100});
     StateOf(canvas).LectureClock = 2.6;
     move(canvas, {150, 120});
@@ -334,7 +341,7 @@ TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
     EXPECT_EQ(stroke.Time, 2.5);
 
     // A figure: its header and snapshot at the release, no points.
-    useTool(tlRectangle);
+    useTool(TTool::Rectangle);
     drag(canvas, {300, 300}, {340, 330}, 2);
     EXPECT_EQ(d.RecHeaderList.size(), 2u);
     ASSERT_EQ(d.RecDetailList.size(), 2u);
@@ -343,7 +350,7 @@ TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
     EXPECT_EQ(d.RecPointList.size(), 3u);
 
     // A brush stroke: the log keeps the pointer's positions, the stroke its smoothed ones.
-    useTool(tlBrushPen);
+    useTool(TTool::BrushPen);
     press(canvas, {100, 400});
     move(canvas, {140, 400});
     release(canvas, {180, 400});
@@ -356,7 +363,7 @@ TEST_F(GesturesTest, RecordingLogsHeadersDetailsAndPoints) {
 }
 
 TEST_F(GesturesTest, RightButtonOpensThePopupAndFinishesARunningStroke) {
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     const size_t before = doc().ObjectList.size();
     canvas.pbMouseDown(Qt::RightButton, Qt::RightButton, Qt::NoModifier, 300, 300);
     canvas.pbMouseMove(Qt::RightButton, Qt::NoModifier, 350, 320);
@@ -382,7 +389,7 @@ TEST_F(GesturesTest, RightButtonOpensThePopupAndFinishesARunningStroke) {
 }
 
 TEST_F(GesturesTest, MovesWithAModifierOrASecondButtonDrawNothing) {
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     press(canvas, {100, 100});
     const int32_t id = last().Id;
     move(canvas, {110, 100}, Qt::ShiftModifier);
@@ -436,7 +443,7 @@ TEST_F(GesturesTest, PlacedPicturesAreFittedCentredAndKeptApartByName) {
 
     // The image tool places at the press; another picture of the same name gets its own copy.
     canvas.Gestures().PendingImagePath = second;
-    useTool(tlImage);
+    useTool(TTool::Image);
     press(canvas, {10, 20});
     release(canvas, {10, 20});
     const TDrawObj other = last();
@@ -479,7 +486,7 @@ TEST_F(GesturesTest, DropFromTheGalleryListPlacesThePictureAndSelectsIt) {
     const TDrawObj& pic = last();
     EXPECT_EQ(pic.Kind, kindPicture);
     EXPECT_EQ(pic.Bounds, (TFloatRect{30, 40, 60, 40}));
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::Select);
     // The select tool's buttons show it, and the picture is the selection.
     EXPECT_EQ(canvas.Tools().Button("btnSelect").Images.Shown, "Select_Select");
     ASSERT_EQ(canvas.Selection().Count(), 1);
@@ -524,7 +531,7 @@ TEST(AutoColor, StandsOutAgainstTheCommonestColourOfTheScreen) {
 TEST_F(GesturesTest, AutomaticColourIsResolvedAtThePress) {
     StateOf(canvas).PenColorIndex = 16;
     StateOf(canvas).PenColor = 0x111111;
-    useTool(tlFreePen);
+    useTool(TTool::FreePen);
     drag(canvas, {100, 100}, {200, 100}, 3);
     EXPECT_EQ(last().Color, 0x000000u) << "black on the white note";
 }
@@ -545,7 +552,7 @@ struct TFakeTablet : TPacketSource {
 TEST_F(GesturesTest, StylusBrushStrokesFollowThePressure) {
     TFakeTablet tablet;
     canvas.Gestures().Tablet = &tablet;
-    useTool(tlBrushPen);
+    useTool(TTool::BrushPen);
     StateOf(canvas).PenWidth = 4;
 
     // Without packets at the press the stroke is a mouse stroke.

@@ -18,8 +18,9 @@ using namespace tavlo::test;
 namespace {
 
 struct NotesTest : ::testing::Test {
+    // Before the canvas: the canvas writes its settings into it as it is destroyed.
+    QTemporaryDir settingsDir;
     TfrmCanvas canvas;
-    QTemporaryDir settingsDir; // the settings written at exit stay with this test
     void SetUp() override {
         canvas.SettingsPath = settingsDir.filePath("Config.ini");
         canvas.show();
@@ -35,7 +36,7 @@ struct NotesTest : ::testing::Test {
     QString cache(const QString& name) { return QDir(canvas.Notes().CacheFolder()).filePath(name); }
     // A filled rectangle on the current note, its corner at `at`.
     void mark(QPoint at) {
-        StateOf(canvas).CurrentTool = tlFillRectangle;
+        StateOf(canvas).CurrentTool = TTool::FillRectangle;
         drag(canvas, at, at + QPoint(20, 20), 1);
     }
     bool marked(QPoint at) {
@@ -78,12 +79,13 @@ TEST_F(NotesTest, StartupMakesOnePlainNoteInFreshPrivateFolders) {
     EXPECT_EQ(doc().ObjectList[1].NoteNo, 1);
     EXPECT_EQ(canvas.NoteBitmap().pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_FALSE(StateOf(canvas).ModifiedFlag);
-    EXPECT_EQ(StateOf(canvas).CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(canvas).CurrentTool, TTool::FreePen);
 
-    // The folders are private and made anew by the next reset.
+    // The folders are private, in the state folder, and made anew by the next reset.
     const QString folder = canvas.Notes().WorkFolder();
-    EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    EXPECT_TRUE(folder.endsWith("$tmp_Tavlo4"));
+    EXPECT_EQ(folder, qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo/$tmp_Tavlo4");
+    EXPECT_EQ(canvas.Notes().CacheFolder(),
+              qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo/$tmp_CacheNote");
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     QFile(QDir(folder).filePath("leftover.png")).open(QIODevice::WriteOnly);
     ASSERT_TRUE(canvas.NewDocument());
@@ -175,7 +177,7 @@ TEST_F(NotesTest, WhileRecordingANewNoteGoesToTheEndAndIsLoggedOnce) {
     canvas.PreviousNote();
     canvas.PreviousNote();
     ASSERT_EQ(StateOf(canvas).CurrentNote, 1);
-    StateOf(canvas).RecordState = 4;
+    StateOf(canvas).RecordState = TRecordState::Recording;
     StateOf(canvas).LectureClock = 7.0;
     const QStringList before = doc().NoteFiles;
 
@@ -211,7 +213,7 @@ TEST_F(NotesTest, PagingStopsAtTheEndsAndLogsEachNoteShown) {
     EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
     EXPECT_EQ(doc().ObjectList.size(), count + 1);
 
-    StateOf(canvas).CanvasMode = 1; // the desktop overlay: no paging
+    StateOf(canvas).CanvasMode = TCanvasMode::Overlay; // the desktop overlay: no paging
     canvas.NextNote();
     EXPECT_EQ(StateOf(canvas).CurrentNote, 1);
 }
@@ -328,9 +330,48 @@ TEST_F(NotesTest, AWorkAreaThatCannotBeMadeStopsTheReset) {
     QFile blocker(dir.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    canvas.Notes().TempRoot = blocker.fileName();
+    canvas.Notes().StateRoot = blocker.fileName();
     EXPECT_FALSE(canvas.NewDocument());
     EXPECT_EQ(takeErrors(), QStringList({"Cannot Create Work Area!"}));
+}
+
+// Closing takes the work and cache folders along: after a lesson the state folder holds nothing
+// but what a crash leaves. A link in a folder's place goes itself, never what it points to, and a
+// canvas that never made a document leaves alone the folders it did not make (a running Tavlo's).
+TEST(Notes, ClosingTheCanvasRemovesTheFoldersItMade) {
+    QTemporaryDir dir;
+    const QString root = qEnvironmentVariable("XDG_STATE_HOME") + "/tavlo";
+    const QString work = root + "/$tmp_Tavlo4", cache = root + "/$tmp_CacheNote";
+    {
+        TfrmCanvas canvas;
+        canvas.SettingsPath = dir.filePath("Config.ini");
+        canvas.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(canvas.AddNote(paperPlain)); // note 1 goes into the cache
+        ASSERT_EQ(canvas.Notes().WorkFolder(), work);
+        ASSERT_FALSE(QDir(cache).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Config.ini"))) << "the later clean-up steps ran";
+
+    ASSERT_TRUE(QDir().mkpath(work));
+    { TfrmCanvas neverShown; }
+    EXPECT_TRUE(QFileInfo::exists(work));
+
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile(dir.filePath("elsewhere/precious")).open(QIODevice::WriteOnly));
+    {
+        TfrmCanvas canvas;
+        canvas.SettingsPath = dir.filePath("Config.ini");
+        canvas.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QDir(work).removeRecursively());
+        ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), work));
+    }
+    EXPECT_FALSE(QFileInfo(work).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("elsewhere/precious")));
+    EXPECT_TRUE(takeErrors().isEmpty());
 }
 
 TEST_F(NotesTest, ALostCachedNoteIsRenderedAgainFromTheDocument) {

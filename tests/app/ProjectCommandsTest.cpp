@@ -2,6 +2,7 @@
 // document is given up, and a contents file handed over by a second start.
 #include "CanvasDriver.h"
 #include "ModalScript.h"
+#include "TestHelpers.h"
 #include "uCanvas.h"
 #include "uProgress.h"
 #include "uProjectCommands.h"
@@ -28,24 +29,6 @@ namespace {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The objects as the main program reads them back: the fields it does not keep are zero, and
-// the plain-sheet mark lives only in memory.
-TObjectList asReadBack(const TObjectList& list) {
-    TObjectList out = list;
-    for (TDrawObj& o : out) {
-        o.RefId = 0;
-        o.PrevAngle = 0;
-        o.ScrollY = 0;
-        o.ScrollX = 0;
-        o.IsBlankNote = 0;
-    }
-    return out;
-}
-
-std::vector<TPoints> pointsOf(const TPointList& list) {
-    return {list.begin(), list.end()};
 }
 
 // Pixels whose colour differs by more than `tolerance` in a channel.
@@ -89,8 +72,10 @@ struct TProgressWatch {
 };
 
 struct ProjectTest : ::testing::Test {
+    // Settings, the document folder and the saved files; before the canvas, which writes its
+    // settings into it as it is destroyed.
+    QTemporaryDir dir;
     TfrmCanvas canvas;
-    QTemporaryDir dir; // settings, the document folder and the saved files
     const QDateTime now{QDate(2024, 3, 5), QTime(10, 20, 30, 400)};
 
     void SetUp() override {
@@ -109,22 +94,22 @@ struct ProjectTest : ::testing::Test {
     QString path(const QString& name) { return QDir(dir.filePath("Lessons")).filePath(name); }
     QAction* menu(const char* name) { return canvas.Chrome()->menuItem(QLatin1String(name)); }
 
-    void draw(int tool, QPoint from, QPoint to) {
+    void draw(TTool tool, QPoint from, QPoint to) {
         StateOf(canvas).CurrentTool = tool;
         drag(canvas, from, to);
     }
     // Three notes: strokes and figures on a plain sheet, a plain sheet and graph paper.
     void drawThreeNotes() {
-        draw(tlFreePen, {40, 40}, {300, 200});
-        draw(tlFillRectangle, {350, 60}, {420, 130});
+        draw(TTool::FreePen, {40, 40}, {300, 200});
+        draw(TTool::FillRectangle, {350, 60}, {420, 130});
         ASSERT_TRUE(canvas.AddNote(1));
         StateOf(canvas).PenWidth = 5;
-        draw(tlEllipse, {100, 100}, {260, 220});
-        draw(tlLine, {20, 300}, {400, 310});
+        draw(TTool::Ellipse, {100, 100}, {260, 220});
+        draw(TTool::Line, {20, 300}, {400, 310});
         ASSERT_TRUE(canvas.AddNote(6));
         StateOf(canvas).PenWidth = 3;
-        draw(tlFreePen, {500, 80}, {120, 400});
-        draw(tlEArrow, {60, 450}, {380, 430});
+        draw(TTool::FreePen, {500, 80}, {120, 400});
+        draw(TTool::EArrow, {60, 450}, {380, 430});
         ASSERT_EQ(doc().NoteCount(), 3);
     }
     // Every note as the teacher sees it: the cached notes and the current one.
@@ -230,7 +215,7 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
     EXPECT_EQ(differingPixels(canvas.NoteBitmap(), reopened[0], 0), 0) << "note 1 is shown";
 
     // Named and modified: Save writes back to the file without a dialog.
-    draw(tlRectangle, {600, 300}, {700, 380});
+    draw(TTool::Rectangle, {600, 300}, {700, 380});
     EXPECT_TRUE(menu("mnuSave")->isEnabled());
     const QByteArray before = fileBytes(file);
     {
@@ -245,7 +230,7 @@ TEST_F(ProjectTest, SavedDocumentOpensAgainAsItWasSaved) {
 }
 
 TEST_F(ProjectTest, SaveOfANewDocumentAsksForANameEveryTime) {
-    draw(tlFreePen, {40, 40}, {300, 200});
+    draw(TTool::FreePen, {40, 40}, {300, 200});
     const QString file = path("Week 1.tvp");
     {
         TModalScript script{TModalStep::file(file)};
@@ -267,7 +252,7 @@ TEST_F(ProjectTest, AnExistingFileIsOverwrittenOnlyWhenTheTeacherSaysYes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("the teacher's other file");
     f.close();
-    draw(tlFreePen, {40, 40}, {300, 200});
+    draw(TTool::FreePen, {40, 40}, {300, 200});
     {
         TModalScript script{TModalStep::file(file), TModalStep::button(QMessageBox::No)};
         EXPECT_FALSE(canvas.ProjectCommands().SaveProjectAs("Save as"));
@@ -352,7 +337,7 @@ TEST_F(ProjectTest, NewAndOpenAskAboutUnsavedChanges) {
     for (const TCase& c : cases) {
         QFile::remove(saved);
         canvas.NewDocument();
-        draw(tlFreePen, {40, 40}, {300, 200});
+        draw(TTool::FreePen, {40, 40}, {300, 200});
         const size_t objects = doc().ObjectList.size();
         ASSERT_TRUE(StateOf(canvas).ModifiedFlag);
         {
@@ -397,10 +382,10 @@ TEST_F(ProjectTest, NewAndOpenAskAboutUnsavedChanges) {
 
 // Opening a damaged or hostile file is refused with one message and leaves everything as it was.
 TEST_F(ProjectTest, ARefusedFileLeavesTheDocumentAsItWas) {
-    draw(tlFreePen, {40, 40}, {300, 200});
+    draw(TTool::FreePen, {40, 40}, {300, 200});
     const QString good = path("good.tvp");
     saveAs(good);
-    draw(tlFillRectangle, {350, 60}, {420, 130});
+    draw(TTool::FillRectangle, {350, 60}, {420, 130});
     const TObjectList objects = doc().ObjectList;
     const QImage shown = noteCopy(canvas);
     const QStringList workFiles =
@@ -479,7 +464,7 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     saveAs(file);
     canvas.ProjectCommands().OpenProject(file); // named: Save and the question write straight to it
     ASSERT_TRUE(takeErrors().isEmpty());
-    draw(tlFreePen, {40, 40}, {300, 200});
+    draw(TTool::FreePen, {40, 40}, {300, 200});
     const QByteArray old = fileBytes(file);
     const size_t objects = doc().ObjectList.size();
 
@@ -528,7 +513,7 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
     EXPECT_NE(fileBytes(file), old);
 
     // Close, Yes on a named document: saved to its own file without a dialog, then closed.
-    draw(tlFreePen, {60, 400}, {300, 420});
+    draw(TTool::FreePen, {60, 400}, {300, 420});
     const QByteArray beforeClose = fileBytes(file);
     {
         TModalScript script{TModalStep::button(QMessageBox::Yes)};
@@ -544,16 +529,16 @@ TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
 // A second start hands a contents file over: the teacher is asked about unsaved changes, then it
 // opens as the document.
 TEST_F(ProjectTest, HandedOverContentsFileOpensAsTheDocument) {
-    draw(tlFreePen, {40, 40}, {300, 200});
+    draw(TTool::FreePen, {40, 40}, {300, 200});
     ASSERT_TRUE(canvas.AddNote(1));
-    draw(tlEllipse, {100, 100}, {260, 220});
+    draw(TTool::Ellipse, {100, 100}, {260, 220});
     const QString tvc = path("Week 3.tvc");
     canvas.ProjectCommands().SaveArchive(tvc, TArchiveMode::Contents);
     EXPECT_TRUE(StateOf(canvas).ModifiedFlag) << "a contents save leaves the flag";
     const TObjectList lecture = doc().ObjectList;
 
     canvas.NewDocument();
-    draw(tlRectangle, {10, 10}, {90, 90});
+    draw(TTool::Rectangle, {10, 10}, {90, 90});
     const auto msg = *TInstanceMessage::copyData(cdSecondInstance, QFile::encodeName(tvc));
     {
         TModalScript script{TModalStep::button(QMessageBox::No)};
@@ -570,7 +555,7 @@ TEST_F(ProjectTest, HandedOverContentsFileOpensAsTheDocument) {
     EXPECT_TRUE(QFileInfo::exists(QDir(canvas.Notes().WorkFolder()).filePath("TVC.dat")));
 
     // Cancel only decides not to save: the file still opens.
-    draw(tlRectangle, {10, 10}, {90, 90});
+    draw(TTool::Rectangle, {10, 10}, {90, 90});
     {
         TModalScript script{TModalStep::button(QMessageBox::Cancel)};
         canvas.InstanceMessage(msg);
@@ -583,7 +568,7 @@ TEST_F(ProjectTest, FileDialogsLowerTheFloatingPaletteForTheirTime) {
     QWidget palette(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     palette.show();
     canvas.setFloatingPalette(&palette);
-    canvas.Tools().SetToolbarPosition(5);
+    canvas.Tools().SetToolbarPosition(TToolbarPosition::Floating);
     bool topmostDuring = true;
     TModalScript script{TModalStep::cancelFile()};
     script.OnShown = [&] { topmostDuring = palette.windowFlags() & Qt::WindowStaysOnTopHint; };

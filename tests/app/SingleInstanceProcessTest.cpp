@@ -1,9 +1,10 @@
-// Two and more real Tavlo processes against one another, each test in its own private runtime
-// folder so they never meet a teacher's running instance or each other.
+// Two and more real Tavlo processes against one another, each test in its own private runtime and
+// state folders so they never meet a teacher's running instance or each other.
 #include "TestUtil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,16 +28,20 @@ struct TTavlo {
 class SingleInstance : public ::testing::Test {
 protected:
     QTemporaryDir runtime; // mkdtemp: private to this user, as the lock and socket need
+    QTemporaryDir state;   // the work and cache folders
     QTemporaryDir work;
     std::list<TTavlo> started;
 
     QString socketPath() const { return runtime.filePath("Tavlo 4"); }
+    QString workFolder() const { return state.filePath("tavlo/$tmp_Tavlo4"); }
+    QString cacheFolder() const { return state.filePath("tavlo/$tmp_CacheNote"); }
 
     TTavlo& start(const QStringList& args = {}) {
         TTavlo& t = started.emplace_back();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_STATE_HOME", state.path());
         env.insert("QT_LOGGING_RULES", "tavlo.shell.info=true");
         t.Process.setProcessEnvironment(env);
         t.Process.setWorkingDirectory(work.path());
@@ -95,9 +100,11 @@ TEST_F(SingleInstance, SecondStartHandsItsFileOverAndQuits) {
 TEST_F(SingleInstance, KilledInstanceDoesNotBlockTheNextStart) {
     TTavlo& killed = start();
     ASSERT_TRUE(waitForLog(killed, "first instance"));
+    ASSERT_TRUE(waitUntil([&] { return !QDir(workFolder()).isEmpty(); }));
     killed.Process.kill();
     ASSERT_TRUE(killed.Process.waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(socketPath())); // the socket file stays behind, stale
+    EXPECT_FALSE(QDir(workFolder()).isEmpty()) << "what a crash leaves stays for recovery";
 
     TTavlo& next = start();
     ASSERT_TRUE(waitForLog(next, "first instance"));
@@ -110,9 +117,12 @@ TEST_F(SingleInstance, KilledInstanceDoesNotBlockTheNextStart) {
 TEST_F(SingleInstance, TerminationSignalRunsTheCleanUpAndFreesTheLock) {
     TTavlo& first = start();
     ASSERT_TRUE(waitForLog(first, "first instance"));
+    ASSERT_TRUE(waitUntil([&] { return !QDir(workFolder()).isEmpty(); }));
     first.Process.terminate(); // SIGTERM, as when the session ends
     EXPECT_TRUE(finishesCleanly(first));
     EXPECT_TRUE(first.log().contains("clean-up done")) << first.log().constData();
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_FALSE(QFileInfo::exists(cacheFolder()));
 
     TTavlo& next = start();
     EXPECT_TRUE(waitForLog(next, "first instance"));

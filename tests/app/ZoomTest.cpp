@@ -25,7 +25,7 @@ struct TZoomRig {
         note.create({200, 150}, Qt::white);
         zoom.SetBaseSize({200, 150});
         state.CurrentNote = 1;
-        state.CurrentTool = tlLine;
+        state.CurrentTool = TTool::Line;
     }
 
     TZoomEnv env() const {
@@ -73,9 +73,9 @@ TEST(Zoom, TwelveStepsInAndTheThirteenthRefused) {
     EXPECT_EQ(r.Navigator, TNaviAction::None);
     EXPECT_EQ(r.ZoomButtonTag, ztZoomOut); // the next click zooms out
     EXPECT_EQ(z.events(kindZoom), 12);
-    EXPECT_EQ(r.SelectTool, tlLine); // the tool before the command comes back
-    EXPECT_EQ(z.state.CurrentTool, tlLine);
-    EXPECT_EQ(z.state.PreviousTool, tlLine);
+    EXPECT_EQ(r.SelectTool, TTool::Line); // the tool before the command comes back
+    EXPECT_EQ(z.state.CurrentTool, TTool::Line);
+    EXPECT_EQ(z.state.PreviousTool, TTool::Line);
 }
 
 TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
@@ -90,8 +90,8 @@ TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
     EXPECT_NEAR(z.state.ZoomFactor, 1.152, 1e-5);
     EXPECT_EQ(r.ZoomButtonTag, ztZoomOut);
     EXPECT_EQ(r.Navigator, TNaviAction::Show);
-    EXPECT_EQ(r.SelectTool, tlLine);
-    EXPECT_EQ(z.state.CurrentTool, tlLine);
+    EXPECT_EQ(r.SelectTool, TTool::Line);
+    EXPECT_EQ(z.state.CurrentTool, TTool::Line);
 
     z.command(zcZoomOut);     // 0.92 -> 1.0
     z.command(zcZoomIn);      // 1.2
@@ -103,8 +103,8 @@ TEST(Zoom, ZoomOutStopsAtOneHundredPercentWithTheMessage) {
     EXPECT_EQ(r.ZoomButtonTag, ztZoomIn);
     EXPECT_EQ(r.ScrollBars, TScrollBars{});
     EXPECT_TRUE(ScrollRangesFor(z.state.ZoomFactor, z.note.size()).isEmpty());
-    EXPECT_EQ(r.SelectTool, tlLine); // the tool before the command comes back
-    EXPECT_EQ(z.state.CurrentTool, tlLine);
+    EXPECT_EQ(r.SelectTool, TTool::Line); // the tool before the command comes back
+    EXPECT_EQ(z.state.CurrentTool, TTool::Line);
     EXPECT_EQ(z.doc.ObjectList.back().Kind, kindZoom);
 }
 
@@ -119,19 +119,19 @@ TEST(Zoom, FixedLevelsResetAndRectangleMode) {
     EXPECT_EQ(ScrollRangesFor(z.state.ZoomFactor, z.note.size()), QSize(590, 450));
     EXPECT_TRUE(r.ZoomInPictures);
     EXPECT_EQ(r.Navigator, TNaviAction::Show);
-    EXPECT_EQ(r.SelectTool, tlLine);
+    EXPECT_EQ(r.SelectTool, TTool::Line);
 
     const TCanvasUpdate reset = z.command(zcZoomReset);
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
     EXPECT_EQ(z.note.size(), QSize(200, 150));
     EXPECT_EQ(reset.Navigator, TNaviAction::Close);
     EXPECT_TRUE(reset.ZoomInPictures);
-    EXPECT_EQ(reset.SelectTool, tlLine);
+    EXPECT_EQ(reset.SelectTool, TTool::Line);
 
     const TCanvasUpdate mode = z.command(zcZoomRectMode);
     EXPECT_EQ(mode.ZoomButtonTag, ztZoomRect);
-    EXPECT_EQ(z.state.CurrentTool, tlZoomRect); // stays for the next drag
-    EXPECT_EQ(z.state.PreviousTool, tlLine);
+    EXPECT_EQ(z.state.CurrentTool, TTool::ZoomRect); // stays for the next drag
+    EXPECT_EQ(z.state.PreviousTool, TTool::Line);
     EXPECT_FALSE(mode.ZoomApplied);
     EXPECT_EQ(z.events(kindZoom), 3);
 }
@@ -146,7 +146,7 @@ TEST(Zoom, RectangleZoomEitherWayAndItsLimits) {
         EXPECT_EQ(z.note.size(), QSize(400, 300));
         EXPECT_EQ(r.ScrollTo, QPoint(100, 60));
         EXPECT_EQ(r.Navigator, TNaviAction::Show);
-        EXPECT_EQ(r.SelectTool, tlFreePen);
+        EXPECT_EQ(r.SelectTool, TTool::FreePen);
     }
 
     TZoomRig z;
@@ -160,7 +160,7 @@ TEST(Zoom, RectangleZoomEitherWayAndItsLimits) {
     EXPECT_EQ(z.state.ZoomFactor, 1.0f);
     EXPECT_EQ(z.note.size(), QSize(200, 150));
     EXPECT_TRUE(tiny.RebindNote);
-    EXPECT_EQ(tiny.SelectTool, tlFreePen);
+    EXPECT_EQ(tiny.SelectTool, TTool::FreePen);
 }
 
 TEST(Zoom, LoggedEventsWhileRecording) {

@@ -74,13 +74,13 @@ struct ChromeTest : ::testing::Test {
 
 TEST_F(ChromeTest, StartsOnTheBarToolPosNames) {
     const QRect screen = canvas->rect();
-    EXPECT_EQ(canvas->Tools().ToolbarPosition(), 1);
+    EXPECT_EQ(canvas->Tools().ToolbarPosition(), TToolbarPosition::Bottom);
     EXPECT_TRUE(chrome()->pnlTopBottom->isVisible());
     EXPECT_FALSE(chrome()->pnlLeftRight->isVisible());
     EXPECT_EQ(chrome()->pnlTopBottom->geometry(),
               QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
     EXPECT_EQ(SettingsOf(*canvas).ToolPos, 1);
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FreePen);
     EXPECT_EQ(btn("btnFigure")->picture(), LoadPicture("FreePen_Select"));
     EXPECT_EQ(btn("btnFigure")->size(), kButtonSize);
     // Only commands that exist are offered.
@@ -148,7 +148,7 @@ TEST_F(ChromeTest, EveryButtonWindowAndItemIsNamedForScreenReaders) {
 }
 
 TEST_F(ChromeTest, LongPressOpensTheSubMenuAndItsReleaseDoesNothingElse) {
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     TImageButton* figure = btn("btnFigure");
     QTest::mousePress(figure, Qt::LeftButton, {}, QPoint(5, 5));
     now += 299;
@@ -167,23 +167,23 @@ TEST_F(ChromeTest, LongPressOpensTheSubMenuAndItsReleaseDoesNothingElse) {
     EXPECT_EQ(menu->item(8)->accessibleName(), "Pen");
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlSelect);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::Select);
 
     click(menu->item(menu->rowOf(7))); // "Circle"
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFillEllipse);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FillEllipse);
     EXPECT_EQ(btn("btnFigureLR")->tag(), 7);
 }
 
 TEST_F(ChromeTest, ShortClickRepeatsTheRememberedChoiceOnce) {
     tools().SelectFigure(4);
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     TImageButton* figure = btn("btnFigure");
     QTest::mousePress(figure, Qt::LeftButton, {}, QPoint(5, 5));
     now += 299;
     QTest::mouseRelease(figure, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlRectangle);
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::Rectangle);
     EXPECT_FALSE(chrome()->frmMenu->isVisible());
     EXPECT_FALSE(chrome()->LongPressTimer->isActive());
 
@@ -241,7 +241,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Item);
         moveTo(c.Item);
-        EXPECT_EQ(canvas->Tools().ToolbarPosition(), c.Pos);
+        EXPECT_EQ(int(canvas->Tools().ToolbarPosition()), c.Pos);
         EXPECT_EQ(SettingsOf(*canvas).ToolPos, c.Pos);
         const bool vertical = c.Pos >= 3;
         QWidget* bar = vertical ? chrome()->pnlLeftRight : chrome()->pnlTopBottom;
@@ -253,7 +253,7 @@ TEST_F(ChromeTest, PositionItemsMoveTheBar) {
         EXPECT_FALSE(chrome()->menuItem(c.Item)->isEnabled());
     }
     QSignalSpy moved(&tools(), &TToolState::toolbarPositionChanged);
-    tools().PositionMenuClick(1);
+    tools().PositionMenuClick(TToolbarPosition::Bottom);
     EXPECT_EQ(moved.count(), 0);
 }
 
@@ -273,7 +273,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
     click(btn("btnStop")); // greyed while idle
     EXPECT_EQ(stop.count(), 0);
 
-    tools().SetRecordState(rsRecording);
+    tools().SetRecordState(TRecordState::Recording);
     for (const QString& item : kLockedItems)
         EXPECT_FALSE(chrome()->menuItem(item)->isEnabled()) << item.toStdString();
     EXPECT_TRUE(chrome()->mnuClose->isEnabled());
@@ -283,7 +283,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
     EXPECT_EQ(record.count(), 0);
     EXPECT_EQ(stop.count(), 1);
 
-    tools().SetRecordState(rsIdle);
+    tools().SetRecordState(TRecordState::Idle);
     EXPECT_TRUE(chrome()->mnuPosition->menuAction()->isEnabled());
     EXPECT_TRUE(chrome()->mnuLeft->isEnabled());
     // An un-greyed button shows its up picture, not the grey one.
@@ -292,7 +292,7 @@ TEST_F(ChromeTest, RecordingLocksTheMainMenuButNotClose) {
 }
 
 TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
-    tools().SelectTool(tlSelect);
+    tools().SelectTool(TTool::Select);
     click(btn("btnWidth"));
     TfrmPenWidth* w = chrome()->frmPenWidth;
     ASSERT_TRUE(w->isVisible());
@@ -303,7 +303,7 @@ TEST_F(ChromeTest, WidthWindowSetsThePenWidth) {
     EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
     EXPECT_EQ(btn("btnWidthLR")->picture(), LoadPicture("p7_up"));
     QTest::mouseRelease(w->tbWidth, Qt::LeftButton);
-    EXPECT_EQ(StateOf(*canvas).CurrentTool, tlFreePen); // back to the figure to draw with it
+    EXPECT_EQ(StateOf(*canvas).CurrentTool, TTool::FreePen); // back to the figure to draw with it
     w->close();
     EXPECT_EQ(StateOf(*canvas).PenWidth, 7);
     EXPECT_EQ(SettingsOf(*canvas).PenWidth, 7);

@@ -1,5 +1,6 @@
 // The tool selector and the state of the buttons it keeps: pictures, remembered choices,
 // availability and hints, without any widget.
+#include "TestHelpers.h"
 #include "uSubMenu.h"
 #include "uToolState.h"
 
@@ -17,21 +18,26 @@ struct ToolStateTest : ::testing::Test {
 
     void SetUp() override {
         tools.setOSName(QStringLiteral("Vista"));
-        tools.StartUp(1, 0);
+        tools.StartUp(TToolbarPosition::Bottom, 0);
     }
-    QString shown(const QString& name) const { return tools.Button(name).Images.Shown; }
-    QString up(const QString& name) const { return tools.Button(name).Images.Up; }
-    int tag(const QString& name) const { return tools.Button(name).Tag; }
-    QString hint(const QString& name) const { return tools.Button(name).Hint; }
+    // A docked button by name, a palette control by "<window>.<button>".
+    const TButtonState& button(const QString& name) const {
+        return name.contains(u'.') ? tools.Button(test::PaletteButtonNamed(name))
+                                   : tools.Button(name);
+    }
+    QString shown(const QString& name) const { return button(name).Images.Shown; }
+    QString up(const QString& name) const { return button(name).Images.Up; }
+    int tag(const QString& name) const { return button(name).Tag; }
+    QString hint(const QString& name) const { return button(name).Hint; }
 };
 
 TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
-    EXPECT_EQ(state.CurrentTool, tlFreePen);
+    EXPECT_EQ(state.CurrentTool, TTool::FreePen);
     EXPECT_EQ(state.PenWidth, 1);
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(state.PenColor, 0x000000u);
-    EXPECT_EQ(state.RecordState, rsIdle);
-    EXPECT_EQ(tools.ToolbarPosition(), 1);
+    EXPECT_EQ(state.RecordState, TRecordState::Idle);
+    EXPECT_EQ(tools.ToolbarPosition(), TToolbarPosition::Bottom);
     for (const char* bar : {"", "LR"}) {
         const QString s = QLatin1String(bar);
         EXPECT_EQ(shown("btnFigure" + s), "FreePen_Select");
@@ -60,7 +66,7 @@ TEST_F(ToolStateTest, StartUpSelectsTheFreePenInBlackAtWidthOne) {
 // Which picture each selector leaves on the group buttons and the floating centre.
 TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
     struct TCase {
-        int Tool;
+        TTool Tool;
         const char* Figure;
         const char* Eraser;
         const char* Select;
@@ -68,21 +74,25 @@ TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
         const char* Centre;
         int Sector;
     } cases[] = {
-        {tlLine, "Line_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_line", secFigure},
-        {tlEArrow, "EARROW_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_Earrow", secFigure},
-        {tlSelect, "FreePen", "ERASERSEL", "Select_Select", "ZoomIn", "f_s_m_select_mode", secMode},
-        {tlMoveAll, "FreePen", "ERASERSEL", "MoveAll_Select", "ZoomIn", "f_s_m_MoveAll", secMode},
-        {tlEraserSel, "FreePen", "ERASERSEL_Select", "Select", "ZoomIn", "f_s_m_eraser_select",
+        {TTool::Line, "Line_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_line", secFigure},
+        {TTool::EArrow, "EARROW_Select", "ERASERSEL", "Select", "ZoomIn", "f_s_m_Earrow",
+         secFigure},
+        {TTool::Select, "FreePen", "ERASERSEL", "Select_Select", "ZoomIn", "f_s_m_select_mode",
+         secMode},
+        {TTool::MoveAll, "FreePen", "ERASERSEL", "MoveAll_Select", "ZoomIn", "f_s_m_MoveAll",
+         secMode},
+        {TTool::EraserSel, "FreePen", "ERASERSEL_Select", "Select", "ZoomIn", "f_s_m_eraser_select",
          secEraser},
-        {tlEraserFreeSel, "FreePen", "ERASERFREESEL_Select", "Select", "ZoomIn", "f_s_m_eraserarea",
-         secEraser},
-        {tlZoomRect, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
+        {TTool::EraserFreeSel, "FreePen", "ERASERFREESEL_Select", "Select", "ZoomIn",
+         "f_s_m_eraserarea", secEraser},
+        {TTool::ZoomRect, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
          secZoom},
         // Transient tools change nothing but the tool: the last marks stay.
-        {tlZoomIn, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect", secZoom},
+        {TTool::ZoomIn, "FreePen", "ERASERSEL", "Select", "ZoomRect_Select", "f_s_m_zoomrect",
+         secZoom},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Tool);
+        SCOPED_TRACE(int(c.Tool));
         tools.SelectTool(c.Tool);
         EXPECT_EQ(state.CurrentTool, c.Tool);
         for (const char* bar : {"", "LR"}) {
@@ -96,9 +106,9 @@ TEST_F(ToolStateTest, SelectToolMarksOnlyTheCurrentToolsButton) {
         EXPECT_EQ(tools.Sector(), c.Sector);
     }
     // The floating sub-palettes mark the current tool only.
-    tools.SelectTool(tlEraserSel);
+    tools.SelectTool(TTool::EraserSel);
     EXPECT_EQ(shown("TfrmFloatEraser.btnEraserSel"), "f_s_eraserselect_select");
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     EXPECT_EQ(shown("TfrmFloatEraser.btnEraserSel"), "f_s_eraserselect");
     EXPECT_EQ(shown("TfrmFloatFigure.btnLine"), "f_s_line_select");
     EXPECT_EQ(shown("TfrmFloatFigure.btnFreePen"), "f_s_pen");
@@ -117,7 +127,7 @@ TEST_F(ToolStateTest, BrushPenTurnsTheTransparentPenOffAndLocksItsButtons) {
     EXPECT_FALSE(state.TransparentPen);
     EXPECT_EQ(tools.CentrePicture(), "f_s_m_brushpen");
     for (const char* name : {"btnPenTrans", "btnPenTransLR", "TfrmFloatFigure.btnPenTrans"})
-        EXPECT_FALSE(tools.Button(name).Enabled) << name;
+        EXPECT_FALSE(button(name).Enabled) << name;
     EXPECT_EQ(tools.Button("btnPenTrans").Images.Disabled, "Trans_Dis");
     tools.TogglePenTrans(); // the disabled button's click does nothing either way
     EXPECT_FALSE(state.TransparentPen);
@@ -161,14 +171,14 @@ TEST_F(ToolStateTest, PenColorsByValue) {
 
 TEST_F(ToolStateTest, PickingAColourReturnsToTheRememberedFigure) {
     tools.SelectFigure(6);
-    tools.SelectTool(tlSelect);
+    tools.SelectTool(TTool::Select);
     tools.SelectPenColor(0x0000FF);
-    EXPECT_EQ(state.CurrentTool, tlEllipse);
+    EXPECT_EQ(state.CurrentTool, TTool::Ellipse);
 }
 
 TEST_F(ToolStateTest, AutomaticColourIsOfferedOnlyOffVista) {
     EXPECT_FALSE(tools.AutoColorOffered());
-    EXPECT_FALSE(tools.Button("TfrmFloatColor.btnAutoColor").Visible);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatColor", "btnAutoColor")).Visible);
     EXPECT_EQ(SubMenuEntries(smColour, {false, false, false}).size(), 16u);
     tools.SubMenuChoice(smColour, 17); // cannot be chosen from the interface
     EXPECT_EQ(state.PenColorIndex, 0);
@@ -176,7 +186,7 @@ TEST_F(ToolStateTest, AutomaticColourIsOfferedOnlyOffVista) {
     EXPECT_EQ(state.PenColor, 0x00FF01u);
 
     tools.setOSName(QStringLiteral("XP"));
-    EXPECT_TRUE(tools.Button("TfrmFloatColor.btnAutoColor").Visible);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatColor", "btnAutoColor")).Visible);
     EXPECT_EQ(SubMenuEntries(smColour, {true, false, false}).size(), 17u);
     tools.SubMenuChoice(smColour, 17);
     EXPECT_EQ(state.PenColorIndex, 16);
@@ -187,40 +197,40 @@ TEST_F(ToolStateTest, FigureChoiceIsRememberedByBothBarsAndRepeatedByAShortClick
     EXPECT_EQ(tag("btnFigure"), 5);
     EXPECT_EQ(tag("btnFigureLR"), 5);
     EXPECT_EQ(hint("btnFigure"), "Rectangle");
-    tools.SelectTool(tlSelect);
+    tools.SelectTool(TTool::Select);
     EXPECT_EQ(shown("btnFigure"), "FILLRECTANGLE");
     tools.ShortClick(QStringLiteral("btnFigureLR"));
-    EXPECT_EQ(state.CurrentTool, tlFillRectangle);
+    EXPECT_EQ(state.CurrentTool, TTool::FillRectangle);
 }
 
 TEST_F(ToolStateTest, ReselectFigureReadsTheFigureButtonOfTheCurrentPosition) {
     tools.SelectFigure(4);
     // The floating palette keeps its own remembered figure (1 at start).
-    tools.SetToolbarPosition(5);
-    EXPECT_EQ(state.CurrentTool, tlFreePen);
-    tools.SetToolbarPosition(3);
-    EXPECT_EQ(state.CurrentTool, tlRectangle);
+    tools.SetToolbarPosition(TToolbarPosition::Floating);
+    EXPECT_EQ(state.CurrentTool, TTool::FreePen);
+    tools.SetToolbarPosition(TToolbarPosition::Left);
+    EXPECT_EQ(state.CurrentTool, TTool::Rectangle);
 }
 
 struct TEraseAllCase {
-    int ToolBefore;
+    TTool ToolBefore;
     bool Confirmed;
-    int ToolAfter;
+    TTool ToolAfter;
 };
 
 TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
     const TEraseAllCase cases[] = {
-        {tlLine, true, tlLine},
-        {tlZoomRect, true, tlFreePen}, // only drawing tools come back
-        {tlSelect, true, tlFreePen},
-        {tlZoomRect, false, tlZoomRect}, // answered No: nothing changes
-        {tlEraserFreeSel, false, tlEraserFreeSel},
+        {TTool::Line, true, TTool::Line},
+        {TTool::ZoomRect, true, TTool::FreePen}, // only drawing tools come back
+        {TTool::Select, true, TTool::FreePen},
+        {TTool::ZoomRect, false, TTool::ZoomRect}, // answered No: nothing changes
+        {TTool::EraserFreeSel, false, TTool::EraserFreeSel},
     };
     for (const TEraseAllCase& c : cases) {
-        SCOPED_TRACE(c.ToolBefore * 10 + c.Confirmed);
+        SCOPED_TRACE(int(c.ToolBefore) * 10 + c.Confirmed);
         tools.SelectEraser(3);
         tools.SelectTool(c.ToolBefore);
-        int toolDuring = 0;
+        TTool toolDuring = TTool::FreePen;
         QString eraserDuring;
         tools.setEraseAllHandler([&] {
             toolDuring = state.CurrentTool;
@@ -228,7 +238,7 @@ TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
             return c.Confirmed;
         });
         tools.SelectEraser(1);
-        EXPECT_EQ(toolDuring, tlEraserAll);
+        EXPECT_EQ(toolDuring, TTool::EraserAll);
         EXPECT_EQ(eraserDuring, "ERASERALL_Select");
         EXPECT_EQ(state.CurrentTool, c.ToolAfter);
         // A confirmed erase-all is remembered; one answered No leaves the region eraser.
@@ -237,22 +247,22 @@ TEST_F(ToolStateTest, EraseAllRunsUnderItsOwnToolAndHandsTheBoardBack) {
     }
     // Without an erase-all handler nothing is erased and nothing changes.
     tools.setEraseAllHandler({});
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     tools.SelectEraser(1);
-    EXPECT_EQ(state.CurrentTool, tlLine);
+    EXPECT_EQ(state.CurrentTool, TTool::Line);
 }
 
 TEST_F(ToolStateTest, SelectModeFallsBackToSelectionOnANoteThatCannotMove) {
     tools.ApplyNoteButtons(1, 2, false);
     tools.SetSelectMode(2);
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     EXPECT_EQ(tag("btnSelect"), 1);
     EXPECT_EQ(shown("btnSelectLR"), "Select_Select");
     EXPECT_EQ(hint("btnSelect"), "Select object");
 
     tools.ApplyNoteButtons(2, 2, true);
     tools.SetSelectMode(2);
-    EXPECT_EQ(state.CurrentTool, tlMoveAll);
+    EXPECT_EQ(state.CurrentTool, TTool::MoveAll);
     EXPECT_EQ(tag("btnSelectLR"), 2);
     EXPECT_EQ(shown("btnSelect"), "MoveAll_Select");
     EXPECT_EQ(hint("btnSelect"), "Extended Note");
@@ -260,9 +270,9 @@ TEST_F(ToolStateTest, SelectModeFallsBackToSelectionOnANoteThatCannotMove) {
 
     // Paging to a note that cannot move takes move-all away.
     tools.ApplyNoteButtons(1, 2, false);
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     EXPECT_EQ(tag("btnSelect"), 1);
-    EXPECT_FALSE(tools.Button("TfrmFloatPen.btnMoveAll").Enabled);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnMoveAll")).Enabled);
     EXPECT_EQ(hint("TfrmFloatPen.btnMoveAll"), "Unable to expand note");
 }
 
@@ -281,15 +291,15 @@ TEST_F(ToolStateTest, PreviousAndNextFollowTheCurrentNote) {
             EXPECT_EQ(tools.Button(QString("btnPrev") + bar).Gray, c.PrevGray);
             EXPECT_EQ(tools.Button(QString("btnNext") + bar).Gray, c.NextGray);
         }
-        EXPECT_EQ(tools.Button("TfrmFloatMain.btnPrev").Enabled, !c.PrevGray);
-        EXPECT_EQ(tools.Button("TfrmFloatMain.btnNext").Enabled, !c.NextGray);
+        EXPECT_EQ(tools.Button(FindPaletteButton("TfrmFloatMain", "btnPrev")).Enabled, !c.PrevGray);
+        EXPECT_EQ(tools.Button(FindPaletteButton("TfrmFloatMain", "btnNext")).Enabled, !c.NextGray);
     }
 }
 
 TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
     QSignalSpy moved(&tools, &TToolState::toolbarPositionChanged);
-    EXPECT_FALSE(tools.SetToolbarPosition(1)); // already there: no re-layout
-    EXPECT_FALSE(tools.SetToolbarPosition(6));
+    EXPECT_FALSE(tools.SetToolbarPosition(TToolbarPosition::Bottom)); // already there: no re-layout
+    EXPECT_FALSE(tools.SetToolbarPosition(static_cast<TToolbarPosition>(6)));
     EXPECT_EQ(moved.count(), 0);
     struct TCase {
         int Pos;
@@ -300,8 +310,8 @@ TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
                  {4, "btnSelUpLR", "l"},
                  {1, "btnNoteUp", "b"}};
     for (const TCase& c : cases) {
-        EXPECT_TRUE(tools.SetToolbarPosition(c.Pos));
-        EXPECT_EQ(tools.ToolbarPosition(), c.Pos);
+        EXPECT_TRUE(tools.SetToolbarPosition(TToolbarPosition(c.Pos)));
+        EXPECT_EQ(int(tools.ToolbarPosition()), c.Pos);
         EXPECT_EQ(shown(c.Button), c.Picture);
         EXPECT_EQ(tools.Button(c.Button).Images.Over, QString(c.Picture) + "_over");
     }
@@ -310,27 +320,27 @@ TEST_F(ToolStateTest, ToolbarPositionLoadsTheArrowsOfTheVisibleBar) {
 
 TEST_F(ToolStateTest, RecordStateGreysRecordOrStop) {
     QSignalSpy changed(&tools, &TToolState::recordStateChanged);
-    tools.SetRecordState(rsRecording);
+    tools.SetRecordState(TRecordState::Recording);
     EXPECT_TRUE(tools.Button("btnRecLR").Gray);
     EXPECT_FALSE(tools.Button("btnStop").Gray);
-    EXPECT_FALSE(tools.Button("TfrmFloatRec.btnRec").Enabled);
-    EXPECT_TRUE(tools.Button("TfrmFloatRec.btnStop").Enabled);
-    tools.SetRecordState(rsRecording);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatRec", "btnRec")).Enabled);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatRec", "btnStop")).Enabled);
+    tools.SetRecordState(TRecordState::Recording);
     EXPECT_EQ(changed.count(), 1);
 
     tools.SetWindowModeKind(2);
-    tools.SetRecordState(rsScreenRecording);
+    tools.SetRecordState(TRecordState::ScreenRecording);
     EXPECT_EQ(tag("btnSwapMode"), 1);
     EXPECT_EQ(shown("btnSwapModeLR"), "WinMode");
-    EXPECT_FALSE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);
+    EXPECT_FALSE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnSwapModeInteligent")).Visible);
     EXPECT_EQ(SubMenuEntries(smWindowMode, {false, true, false}).size(), 1u);
     tools.SubMenuChoice(smWindowMode, 2);
     EXPECT_EQ(tag("btnSwapMode"), 1);
 
-    tools.SetRecordState(rsIdle);
+    tools.SetRecordState(TRecordState::Idle);
     EXPECT_FALSE(tools.Button("btnRec").Gray);
     EXPECT_TRUE(tools.Button("btnStopLR").Gray);
-    EXPECT_TRUE(tools.Button("TfrmFloatPen.btnSwapModeInteligent").Visible);
+    EXPECT_TRUE(tools.Button(FindPaletteButton("TfrmFloatPen", "btnSwapModeInteligent")).Visible);
 }
 
 TEST_F(ToolStateTest, ShowPenWidthMarksTheLastMatchingPreset) {
@@ -355,7 +365,7 @@ TEST_F(ToolStateTest, HintsFollowTagsAndAnUnknownTagLeavesTheHint) {
     EXPECT_EQ(hint("btnZoomLR"), "Magnifying selected region");
     tools.SetZoomTag(0);
     EXPECT_EQ(hint("btnZoom"), "Magnifying selected region");
-    tools.SelectTool(tlLine);
+    tools.SelectTool(TTool::Line);
     EXPECT_EQ(shown("btnZoom"), "Zoomin"); // any other choice
     EXPECT_EQ(hint("btnPenWidthUp"), "Pen thickness selection");
     EXPECT_EQ(hint("btnWidth"), "Pen thickness");
@@ -372,21 +382,21 @@ TEST_F(ToolStateTest, ShortClicks) {
     EXPECT_EQ(zoom.takeFirst().at(0).toInt(), 1);
     tools.SetZoomTag(3);
     tools.ShortClick(QStringLiteral("btnZoomLR"));
-    EXPECT_EQ(state.CurrentTool, tlZoomRect);
+    EXPECT_EQ(state.CurrentTool, TTool::ZoomRect);
     EXPECT_EQ(zoom.count(), 0);
 
     tools.ShortClick(QStringLiteral("btnPaper"));
     ASSERT_EQ(newNote.count(), 1);
     EXPECT_EQ(newNote.takeFirst().at(0).toInt(), 1);
 
-    const int before = state.CurrentTool;
+    const TTool before = state.CurrentTool;
     tools.ShortClick(QStringLiteral("btnColor")); // shows the colour only
     EXPECT_EQ(state.CurrentTool, before);
 
     tools.ShortClick(QStringLiteral("btnSelect"));
-    EXPECT_EQ(state.CurrentTool, tlSelect);
+    EXPECT_EQ(state.CurrentTool, TTool::Select);
     tools.ShortClick(QStringLiteral("btnEraser"));
-    EXPECT_EQ(state.CurrentTool, tlEraserSel);
+    EXPECT_EQ(state.CurrentTool, TTool::EraserSel);
     tools.ShortClick(QStringLiteral("btnSwapModeLR"));
     EXPECT_EQ(swap.count(), 1);
 }

@@ -10,11 +10,11 @@ namespace {
 
 TEST(ToolbarLayout, BarsSitOnTheirEdges) {
     const QRect screen(0, 0, 1920, 1080);
-    EXPECT_EQ(BarRect(1, screen), QRect(0, 1035, 1920, 45));
-    EXPECT_EQ(BarRect(2, screen), QRect(0, 0, 1920, 45));
-    EXPECT_EQ(BarRect(3, screen), QRect(0, 0, 51, 1080));
-    EXPECT_EQ(BarRect(4, screen), QRect(1869, 0, 51, 1080));
-    EXPECT_TRUE(BarRect(5, screen).isEmpty());
+    EXPECT_EQ(BarRect(TToolbarPosition::Bottom, screen), QRect(0, 1035, 1920, 45));
+    EXPECT_EQ(BarRect(TToolbarPosition::Top, screen), QRect(0, 0, 1920, 45));
+    EXPECT_EQ(BarRect(TToolbarPosition::Left, screen), QRect(0, 0, 51, 1080));
+    EXPECT_EQ(BarRect(TToolbarPosition::Right, screen), QRect(1869, 0, 51, 1080));
+    EXPECT_TRUE(BarRect(TToolbarPosition::Floating, screen).isEmpty());
 }
 
 // Every docked button has a place on both bars (the hidden video button excepted), the places
@@ -74,7 +74,8 @@ TEST(ToolbarLayout, PopupsOpenBesideTheBar) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Popup) * 10 + c.Pos);
-        EXPECT_EQ(PopupPosition(c.Pos, c.Popup, c.Bar, c.Button, c.Arrow, menu), c.At);
+        EXPECT_EQ(PopupPosition(TToolbarPosition(c.Pos), c.Popup, c.Bar, c.Button, c.Arrow, menu),
+                  c.At);
     }
     // A colour menu taller than the room left on a small screen is pulled back onto it.
     EXPECT_EQ(KeepOnScreen(QRect(51, 180, 40, 620), QRect(0, 0, 1024, 768)),
@@ -92,7 +93,7 @@ TEST(ToolbarLayout, NoteNumberStaysClearOfTheBar) {
         {5, true, {1920 - 30 - 30, 10}},  {2, true, {1860, 55}},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(NoteNumberPoint(c.Pos, 1920, 30, c.Zoomed), c.At) << c.Pos;
+        EXPECT_EQ(NoteNumberPoint(TToolbarPosition(c.Pos), 1920, 30, c.Zoomed), c.At) << c.Pos;
 }
 
 } // namespace

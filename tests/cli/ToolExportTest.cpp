@@ -1,6 +1,7 @@
 // `TavloTool export`: notes of files written by Tavlo's own writer drawn as the canvas draws them,
 // as pictures and as PDF pages; note choice, existing files and damaged documents.
 #include "ProjectFixture.h"
+#include "TestHelpers.h"
 #include "ZipBuilder.h"
 #include "uHelpers.h"
 #include "uRender.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 
@@ -32,24 +34,24 @@ namespace {
 
 constexpr int kLogoPos = 3, kLogoTrans = 128;
 
-// A private temporary root of the test's own (the programs take $XDG_RUNTIME_DIR when it is a
-// private folder), so that tests running at the same time do not see each other's work folders.
+// A private state folder of the test's own (export unpacks the document into it), so that tests
+// running at the same time do not see each other's work folders.
 class TPrivateRoot {
 public:
-    TPrivateRoot() : m_previous(qgetenv("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    TPrivateRoot() : m_previous(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
     }
     ~TPrivateRoot() {
         if (m_previous.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_STATE_HOME");
         else
-            qputenv("XDG_RUNTIME_DIR", m_previous);
+            qputenv("XDG_STATE_HOME", m_previous);
     }
     TPrivateRoot(const TPrivateRoot&) = delete;
     TPrivateRoot& operator=(const TPrivateRoot&) = delete;
 
 private:
-    QTemporaryDir m_dir; // made with mode 0700
+    QTemporaryDir m_dir;
     QByteArray m_previous;
 };
 
@@ -214,17 +216,10 @@ TEST(ToolExport, AContentsFileFromAnotherZipWriter) {
     const QString saved = f.Path(QStringLiteral("saved.tvc"));
     SaveArchive(saved, TArchiveMode::Contents, f.Doc, f.State, f.Save);
     // The same members stored (not deflated) in reverse order by another writer.
-    TZipReader reader(saved);
-    std::vector<TZipEntrySpec> entries;
-    for (const TZipMember& m : reader.Members()) {
-        const TByteStream b = reader.ReadAll(m);
-        entries.insert(entries.begin(),
-                       TZipEntrySpec(m.Name.toStdString(), std::string(b.begin(), b.end()), 0));
-    }
-    const std::vector<uint8_t> bytes = BuildZip(entries);
+    std::vector<TZipEntrySpec> entries = ArchiveEntries(saved, 0);
+    std::reverse(entries.begin(), entries.end());
     const QString path = f.Path(QStringLiteral("lecture.tvc"));
-    WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                               static_cast<qsizetype>(bytes.size())));
+    WriteZip(path, entries);
 
     const TRun r = runExport(
         {path.toStdString(), "--format", "png", "--out", f.Out().toStdString(), "--note", "1"});
@@ -460,7 +455,7 @@ TEST(ToolExport, AStoppedExportLeavesNothingBehind) {
     SaveArchive(file, TArchiveMode::Project, big.Doc, big.State, big.Save);
     const QString out = big.Path(QStringLiteral("out"));
     const auto exportFolders = [] {
-        return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
+        return QDir(PrivateStateRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
     };
     QProcess proc;
     proc.start(QStringLiteral(TAVLO_BIN_DIR "/TavloTool"),
@@ -498,12 +493,7 @@ TEST(ToolExport, NoteSizeFallsBackToObjectsThenToTheBackgroundPicture) {
 
 TEST(ToolExport, DamagedDocumentsAreRefusedWithNothingWritten) {
     TExportFixture good;
-    TZipReader reader(good.File);
-    std::vector<TZipEntrySpec> members;
-    for (const TZipMember& m : reader.Members()) {
-        const TByteStream b = reader.ReadAll(m);
-        members.emplace_back(m.Name.toStdString(), std::string(b.begin(), b.end()));
-    }
+    const std::vector<TZipEntrySpec> members = ArchiveEntries(good.File);
     const auto replaced = [&](const std::string& name, const std::string& data) {
         std::vector<TZipEntrySpec> v = members;
         for (TZipEntrySpec& e : v)
@@ -520,10 +510,6 @@ TEST(ToolExport, DamagedDocumentsAreRefusedWithNothingWritten) {
         std::vector<TZipEntrySpec> v = members;
         v.push_back(std::move(extra));
         return v;
-    };
-    const auto bytesOf = [](const std::vector<TZipEntrySpec>& v) {
-        const std::vector<uint8_t> b = BuildZip(v);
-        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
     };
     const QByteArray whole = FileBytes(good.File);
 
@@ -555,24 +541,24 @@ TEST(ToolExport, DamagedDocumentsAreRefusedWithNothingWritten) {
         {"cut short", whole.left(whole.size() / 2),
          "Cannot open \"lesson.tvp\": it is not a ZIP archive, or it is cut short"},
         {"not an archive", "hello", "Cannot open \"lesson.tvp\": it is not a ZIP archive"},
-        {"a path out of the folder", bytesOf(with(escape)), "\"../escape.png\""},
-        {"a link", bytesOf(with(link)), "link"},
-        {"a bad checksum", bytesOf(with(badCrc)), "checksum"},
-        {"missing TVP.dat", bytesOf(without("TVP.dat")),
+        {"a path out of the folder", ZipBytes(with(escape)), "\"../escape.png\""},
+        {"a link", ZipBytes(with(link)), "link"},
+        {"a bad checksum", ZipBytes(with(badCrc)), "checksum"},
+        {"missing TVP.dat", ZipBytes(without("TVP.dat")),
          "Cannot open \"lesson.tvp\": the member \"TVP.dat\" is missing"},
-        {"a note list escaping", bytesOf(replaced("Notes.inx", "../../secret.bmp\r\n")),
+        {"a note list escaping", ZipBytes(replaced("Notes.inx", "../../secret.bmp\r\n")),
          "secret.bmp"},
         {"an absurd note size", FileBytes(huge.File),
          "Cannot export \"lesson.tvp\": note 1 is too large to draw (100000 × 200 pixels)"},
-        {"a logo too wide", bytesOf(replaced("school.png", wideBytes.toStdString())),
+        {"a logo too wide", ZipBytes(replaced("school.png", wideBytes.toStdString())),
          "Cannot export \"lesson.tvp\": the logo \"school.png\" is too large (20000 × 1 "
          "pixels)"},
-        {"a logo that is no picture", bytesOf(replaced("school.png", "not a picture")),
+        {"a logo that is no picture", ZipBytes(replaced("school.png", "not a picture")),
          "Cannot export \"lesson.tvp\": the logo \"school.png\" is not a picture Tavlo can "
          "read"},
     };
     const auto exportFolders = [] {
-        return QDir(PrivateTempRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
+        return QDir(PrivateStateRoot()).entryList({QStringLiteral("export-*")}, QDir::AllEntries);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // `TavloTool info` on files made by Tavlo, by another ZIP writer, and on damaged files.
 #include "ProjectFixture.h"
+#include "TestHelpers.h"
 #include "ZipBuilder.h"
 #include "uToolInfo.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace tavlo;
@@ -96,17 +98,10 @@ TEST(ToolInfo, DescribesAContentsFileFromAnotherWriter) {
     SaveArchive(saved, TArchiveMode::Contents, f.Doc, f.State, f.Save);
 
     // The same members, written by a different ZIP writer in a different order.
-    TZipReader reader(saved);
-    std::vector<TZipEntrySpec> entries;
-    for (const TZipMember& m : reader.Members()) {
-        const TByteStream b = reader.ReadAll(m);
-        entries.insert(entries.begin(),
-                       TZipEntrySpec(m.Name.toStdString(), std::string(b.begin(), b.end()), 0));
-    }
-    const std::vector<uint8_t> bytes = BuildZip(entries);
+    std::vector<TZipEntrySpec> entries = ArchiveEntries(saved, 0);
+    std::reverse(entries.begin(), entries.end());
     const QString path = f.Path(QStringLiteral("other.tvc"));
-    WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                               static_cast<qsizetype>(bytes.size())));
+    WriteZip(path, entries);
 
     const TInfo r = info(path);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -133,14 +128,8 @@ TEST(ToolInfo, DamagedFilesGiveOneLineAndFail) {
     SaveArchive(good, TArchiveMode::Project, f.Doc, f.State, f.Save);
     const QByteArray bytes = FileBytes(good);
 
-    TZipReader reader(good);
-    std::vector<TZipEntrySpec> noHeader;
-    for (const TZipMember& m : reader.Members())
-        if (m.Name != QLatin1String("TVP.dat")) {
-            const TByteStream b = reader.ReadAll(m);
-            noHeader.emplace_back(m.Name.toStdString(), std::string(b.begin(), b.end()));
-        }
-    const std::vector<uint8_t> missing = BuildZip(noHeader);
+    std::vector<TZipEntrySpec> noHeader = ArchiveEntries(good);
+    std::erase_if(noHeader, [](const TZipEntrySpec& e) { return e.Name == "TVP.dat"; });
 
     struct Case {
         const char* what;
@@ -148,10 +137,7 @@ TEST(ToolInfo, DamagedFilesGiveOneLineAndFail) {
         const char* message;
     } cases[] = {
         {"cut short", bytes.left(bytes.size() / 2), "it is not a ZIP archive, or it is cut short"},
-        {"missing TVP.dat",
-         QByteArray(reinterpret_cast<const char*>(missing.data()),
-                    static_cast<qsizetype>(missing.size())),
-         "the member \"TVP.dat\" is missing"},
+        {"missing TVP.dat", ZipBytes(noHeader), "the member \"TVP.dat\" is missing"},
         {"not an archive", "hello", "it is not a ZIP archive, or it is cut short"},
     };
     for (const Case& c : cases) {

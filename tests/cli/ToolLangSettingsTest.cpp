@@ -1,5 +1,6 @@
 // The lang and settings commands run as people run them: the real TavloTool, its data folder and
 // the locale variables of the desktop.
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,6 +161,9 @@ TEST(ToolSettings, PrintsTheRecordAsRead) {
     EXPECT_EQ(home.Code, 0);
     EXPECT_EQ(home.Json["path"].toString(), dir.path() + "/Documents/Tavlo 4/Config.ini");
     EXPECT_FALSE(home.Json["found"].toBool());
+    // A tool a test starts inherits the test program's own home, never the user's.
+    EXPECT_EQ(tool({"settings"}, {}).Json["path"].toString(),
+              QDir::homePath() + "/Documents/Tavlo 4/Config.ini");
 
     // A file that exists but cannot be read is reported, with the defaults the program would use.
     const TRun folder = tool({"settings", dir.path()}, {});

@@ -1,6 +1,7 @@
 // Archives made to hurt: each is refused with one clear message, and the open document, its work
 // folder and everything outside the work folders stay as they were.
 #include "ProjectFixture.h"
+#include "TestHelpers.h"
 #include "ZipBuilder.h"
 
 #include "uDrawStorage.h"
@@ -17,21 +18,13 @@ namespace {
 
 using TEntries = std::vector<TZipEntrySpec>;
 
-std::string str(const TByteStream& b) {
-    return std::string(b.begin(), b.end());
-}
-
 // The members of a saved three-note sample document, in archive order.
 TEntries sampleEntries() {
     TProjectFixture f;
     f.BuildSample();
     const QString path = f.Path(QStringLiteral("sample.tvp"));
     SaveArchive(path, TArchiveMode::Project, f.Doc, f.State, f.Save);
-    TZipReader reader(path);
-    TEntries entries;
-    for (const TZipMember& m : reader.Members())
-        entries.push_back({m.Name.toStdString(), str(reader.ReadAll(m))});
-    return entries;
+    return ArchiveEntries(path);
 }
 
 TZipEntrySpec& member(TEntries& e, const std::string& name) {
@@ -290,9 +283,7 @@ TEST(HostileArchive, EachIsRefusedAndNothingChanges) {
         TEntries entries = sample;
         c.edit(entries);
         const QString path = files.filePath(QStringLiteral("hostile.tvp"));
-        const std::vector<uint8_t> bytes = BuildZip(entries);
-        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
+        WriteZip(path, entries);
         TVictim victim;
         victim.F.Open.Limits = c.limits;
         victim.expectRefused(path, c.fragment, c.what);
@@ -336,10 +327,7 @@ TEST(HostileArchive, ThePlayerRefusesToo) {
     f.State.ContentsHeader.ContentsType = ctVoice;
     const QString saved = f.Path(QStringLiteral("lecture.tvc"));
     SaveArchive(saved, TArchiveMode::Contents, f.Doc, f.State, f.Save);
-    TZipReader reader(saved);
-    TEntries sample;
-    for (const TZipMember& m : reader.Members())
-        sample.emplace_back(m.Name.toStdString(), str(reader.ReadAll(m)));
+    const TEntries sample = ArchiveEntries(saved);
 
     const THostileCase cases[] = {
         {"missing TVC.dat", [](TEntries& e) { drop(e, "TVC.dat"); },
@@ -366,9 +354,7 @@ TEST(HostileArchive, ThePlayerRefusesToo) {
         TEntries entries = sample;
         c.edit(entries);
         const QString path = files.filePath(QStringLiteral("hostile.tvc"));
-        const std::vector<uint8_t> bytes = BuildZip(entries);
-        WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
+        WriteZip(path, entries);
         TVictim victim;
         victim.expectRefused(path, c.fragment, c.what, true);
     }

@@ -1,5 +1,6 @@
 // Saving and opening project and contents files at the model level.
 #include "ProjectFixture.h"
+#include "TestHelpers.h"
 
 #include "uDrawStorage.h"
 #include "uPtsStorage.h"
@@ -30,29 +31,12 @@ TByteStream memberBytes(const QString& archive, const QString& name) {
     return reader.ReadAll(*m);
 }
 
-// What the main program keeps of a saved object.
-TObjectList asReadBack(const TObjectList& list) {
-    TObjectList out = list;
-    for (TDrawObj& o : out) {
-        o.RefId = 0;
-        o.PrevAngle = 0;
-        o.ScrollY = 0;
-        o.ScrollX = 0;
-        o.IsBlankNote = 0;
-    }
-    return out;
-}
-
 bool sameObjects(const TObjectList& a, const TObjectList& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (static_cast<const TDrawRecord&>(a[i]) != static_cast<const TDrawRecord&>(b[i]))
             return false;
     return true;
-}
-
-std::vector<TPoints> pointsOf(const TPointList& list) {
-    return std::vector<TPoints>(list.begin(), list.end());
 }
 
 } // namespace

@@ -2,25 +2,16 @@
 // root, ready to be saved and opened again.
 #pragma once
 
+#include "TestHelpers.h"
+
 #include "uHelpers.h"
 #include "uProjectFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 namespace tavlo::test {
-
-inline QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-}
 
 struct TProjectFixture {
     QTemporaryDir Root;

@@ -46,7 +46,7 @@ struct TCommandLog {
         QObject::connect(m, &TfrmFloatMain::selectEraserRequested,
                          [this](int c) { add(QStringLiteral("SelectEraser(%1)").arg(c)); });
         QObject::connect(m, &TfrmFloatMain::selectToolRequested,
-                         [this](int t) { add(QStringLiteral("SelectTool(%1)").arg(t)); });
+                         [this](TTool t) { add(QStringLiteral("SelectTool(%1)").arg(int(t))); });
         QObject::connect(m, &TfrmFloatMain::previousNoteRequested, [this] { add("PreviousNote"); });
         QObject::connect(m, &TfrmFloatMain::nextNoteRequested, [this] { add("NextNote"); });
         QObject::connect(m, &TfrmFloatMain::menuItemTriggered,
@@ -224,9 +224,11 @@ TEST_F(FloatPalette, SectorsOpenTheirSubPaletteAndRepeatTheRememberedChoice) {
 
 TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
     QStringList reported;
-    QObject::connect(
-        p.Main.get(), &TfrmFloatMain::rememberedChoiceChanged,
-        [&](const QString& b, int tag) { reported << QStringLiteral("%1=%2").arg(b).arg(tag); });
+    QObject::connect(p.Main.get(), &TfrmFloatMain::rememberedChoiceChanged,
+                     [&](TPaletteButton b, int tag) {
+                         const TPaletteSlot* s = PaletteSlot(b);
+                         reported << QStringLiteral("%1.%2=%3").arg(s->Window, s->Button).arg(tag);
+                     });
     clickButton("TfrmFloatFigure", "btnRectangle");
     clickButton("TfrmFloatPen", "btnMoveAll");
     clickButton("TfrmFloatEraser", "btnEraserAll"); // erase all is never remembered
@@ -237,10 +239,10 @@ TEST_F(FloatPalette, SubPaletteChoicesAreRememberedByTheMainPalette) {
     EXPECT_EQ(p.Main->btnZoom->tag(), 0);
     EXPECT_EQ(reported, (QStringList{"TfrmFloatMain.btnFigure=4", "TfrmFloatMain.btnPenMode=2",
                                      "TfrmFloatMain.btnZoom=0"}));
-    EXPECT_EQ(p.Button("TfrmFloatMain.btnFigure"), p.Main->btnFigure);
-    EXPECT_EQ(p.Button("TfrmFloatFigure.btnFreePen"), p.Figure->btnFreePen);
-    EXPECT_EQ(p.Button("TfrmFloatFigure"), nullptr);
-    EXPECT_EQ(p.Button("TfrmFloatNone.btnX"), nullptr);
+    EXPECT_EQ(p.Button(FindPaletteButton("TfrmFloatMain", "btnFigure")), p.Main->btnFigure);
+    EXPECT_EQ(p.Button(FindPaletteButton("TfrmFloatFigure", "btnFreePen")), p.Figure->btnFreePen);
+    EXPECT_EQ(FindPaletteButton("TfrmFloatNone", "btnX"), TPaletteButton::None);
+    EXPECT_EQ(p.Button(TPaletteButton::None), nullptr);
 
     log.Items.clear();
     click(p.Main->btnFigure);
@@ -276,7 +278,7 @@ TEST_F(FloatPalette, AFigureChosenInThePaletteComesBackAfterZoomingOut) {
     QObject::connect(p.Main.get(), &TfrmFloatMain::selectFigureRequested,
                      [&](int c) { tools.SelectFigure(c); });
     QObject::connect(p.Main.get(), &TfrmFloatMain::selectToolRequested,
-                     [&](int t) { tools.CurrentTool = t; });
+                     [&](TTool t) { tools.CurrentTool = int(t); });
     QObject::connect(p.Zoom.get(), &TfrmFloatZoom::zoomRequested, [&](int code) {
         if (code == 3) tools.CurrentTool = 16;
     });
@@ -400,12 +402,15 @@ TEST_F(FloatPalette, LongPressOnTheCentreOpensTheMenuAndADragMovesThePalettes) {
 
 TEST_F(FloatPalette, PointerOverTheCanvasClosesTheSubPalettesAndShowsTheToolsSector) {
     struct TCase {
-        int Tool;
+        TTool Tool;
         TSector Sector;
-    } cases[] = {{2, secFigure},  {10, secFigure}, {11, secMode}, {27, secMode}, {12, secEraser},
-                 {14, secEraser}, {15, secZoom},   {18, secZoom}, {1, secNone}};
+    } cases[] = {{TTool::FreePen, secFigure},   {TTool::EArrow, secFigure},
+                 {TTool::Select, secMode},      {TTool::MoveAll, secMode},
+                 {TTool::EraserAll, secEraser}, {TTool::EraserFreeSel, secEraser},
+                 {TTool::ZoomFixed, secZoom},   {TTool::ZoomOut, secZoom},
+                 {TTool::Image, secNone}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Tool);
+        SCOPED_TRACE(int(c.Tool));
         p.Figure->show();
         p.Color->show();
         p.Main->CanvasPointerMoved(c.Tool);
@@ -484,7 +489,7 @@ TEST_F(FloatPalette, TheMenuHasTheCanvasMenuItemsAndTheirRules) {
 
     // A lecture locks everything but Close; a screen recording hides the intelligent window
     // mode and leaves the menu alone.
-    m.ApplyRecordState(4);
+    m.ApplyRecordState(TRecordState::Recording);
     for (const char* n : {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
                           "mnuPrintNote", "mnuTools", "mnuPosition", "mnuConfig"})
         EXPECT_FALSE(m.MenuItem(n)->isEnabled()) << n;
@@ -493,14 +498,14 @@ TEST_F(FloatPalette, TheMenuHasTheCanvasMenuItemsAndTheirRules) {
     EXPECT_TRUE(p.Rec->btnStop->isEnabled());
     clickButton("TfrmFloatRec", "btnStop");
     EXPECT_FALSE(p.Rec->isVisible());
-    m.ApplyRecordState(10);
+    m.ApplyRecordState(TRecordState::Idle);
     EXPECT_TRUE(m.MenuItem("mnuConfig")->isEnabled());
     EXPECT_TRUE(p.Rec->btnRec->isEnabled());
     EXPECT_FALSE(p.Rec->btnStop->isEnabled());
-    m.ApplyRecordState(6);
+    m.ApplyRecordState(TRecordState::ScreenRecording);
     EXPECT_TRUE(m.MenuItem("mnuNew")->isEnabled());
     EXPECT_FALSE(p.Pen->btnSwapModeInteligent->isVisible());
-    m.ApplyRecordState(10);
+    m.ApplyRecordState(TRecordState::Idle);
     EXPECT_TRUE(p.Pen->btnSwapModeInteligent->isVisible());
     EXPECT_EQ(log.Items.last(), QString("Stop"));
 
@@ -533,7 +538,7 @@ TEST_F(FloatPalette, PictureStateTheSelectorsDrive) {
     p.Pen->SetMoveAllAvailable(true);
     EXPECT_EQ(p.Pen->btnMoveAll->hint(), LangText("Hint", 960));
 
-    p.Eraser->MarkEraser(13);
+    p.Eraser->MarkEraser(TTool::EraserSel);
     EXPECT_TRUE(p.Eraser->IsMarked("btnEraserSel"));
     p.Eraser->ResetPictures();
     EXPECT_FALSE(p.Eraser->IsMarked("btnEraserSel"));

@@ -32,10 +32,10 @@ struct TRecorder {
     const QSize client{800, 600};
 
     TRecorder() {
-        notes.TempRoot = root.path();
+        notes.StateRoot = root.path();
         notes.NewDocument(QString(), client, context());
         zoom.SetBaseSize(surface.size());
-        state.RecordState = 4;
+        state.RecordState = TRecordState::Recording;
         state.PenColor = 0x0000FF;
         state.PenWidth = 4;
     }
@@ -45,7 +45,7 @@ struct TRecorder {
         c.LectureClock = state.LectureClock;
         c.BitmapWidth = surface.size().width();
         c.BitmapHeight = surface.size().height();
-        c.Recording = state.RecordState == 4;
+        c.Recording = state.RecordState == TRecordState::Recording;
         return c;
     }
     TGestureContext gesture() const {
@@ -57,7 +57,7 @@ struct TRecorder {
         return g;
     }
     // A drag with the current tool, one point every 10 ms of lecture time.
-    void drag(double at, QPoint from, QPoint to, int steps, int tool = tlFreePen) {
+    void drag(double at, QPoint from, QPoint to, int steps, TTool tool = TTool::FreePen) {
         state.CurrentTool = tool;
         state.LectureClock = at;
         (void)gestures.Press(from.x(), from.y(), gesture());
@@ -105,8 +105,8 @@ TEST(RecordedLecture, ReplaysWhatTheMainProgramLogged) {
     for (TDrawObj& o : r.doc.ObjectList)
         o.Time = -1;
     r.doc.ClearRecording();
-    r.drag(0.5, {50, 50}, {350, 50}, 30);                    // a stroke
-    r.drag(1.0, {100, 150}, {300, 250}, 5, tlFillRectangle); // a figure
+    r.drag(0.5, {50, 50}, {350, 50}, 30);                         // a stroke
+    r.drag(1.0, {100, 150}, {300, 250}, 5, TTool::FillRectangle); // a figure
     r.state.LectureClock = 1.5;
     (void)EraseAt(r.doc, r.context(), 200, 450); // the older stroke, erased
     r.state.LectureClock = 2.0;

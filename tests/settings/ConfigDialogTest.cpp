@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "uConfig.h"
 #include "uHelpers.h"
 #include "uLang.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,13 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace tavlo;
+using tavlo::test::touch;
 
 namespace {
-
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
 
 struct ConfigDialog : ::testing::Test {
     QTemporaryDir dir;
@@ -102,7 +98,7 @@ TEST_F(ConfigDialog, PagesAreFilledFromTheSettings) {
 
     // Unchanged, the dialog gives back what it was given.
     EXPECT_EQ(d.Values(), s);
-    EXPECT_EQ(d.ChosenToolbarPosition(), 5);
+    EXPECT_EQ(d.ChosenToolbarPosition(), TToolbarPosition::Floating);
 
     d.tbLogoTrans->setValue(200); // the label follows the bar as it moves
     EXPECT_EQ(d.lblLogoTransValue->text(), QString("200"));
@@ -130,7 +126,7 @@ TEST_F(ConfigDialog, LogoPositionsWithoutAButtonPressTheBottomRightOne) {
 TEST_F(ConfigDialog, ToolbarPositionRadioButtons) {
     s.RememberToolPos = false;
     s.ToolPos = 2; // the top bar
-    env.ToolbarPosition = 4;
+    env.ToolbarPosition = TToolbarPosition::Right;
     TfrmConfig d(s, env);
     EXPECT_TRUE(d.rbTop->isChecked());
     EXPECT_TRUE(d.rbRight->isEnabled());
@@ -140,14 +136,14 @@ TEST_F(ConfigDialog, ToolbarPositionRadioButtons) {
     d.chkToolPos->setChecked(false);
     EXPECT_TRUE(d.rbFloating->isEnabled());
     d.rbLeft->setChecked(true);
-    EXPECT_EQ(d.ChosenToolbarPosition(), 3);
+    EXPECT_EQ(d.ChosenToolbarPosition(), TToolbarPosition::Left);
 
     // Storing the position at exit: the radio buttons show the position in use and are locked.
     s.RememberToolPos = true;
     TfrmConfig locked(s, env);
     EXPECT_TRUE(locked.rbRight->isChecked());
     EXPECT_FALSE(locked.rbRight->isEnabled());
-    EXPECT_EQ(locked.ChosenToolbarPosition(), 4);
+    EXPECT_EQ(locked.ChosenToolbarPosition(), TToolbarPosition::Right);
 }
 
 TEST_F(ConfigDialog, OkChecksInOrderAndStaysOnTheFaultyPage) {
@@ -268,7 +264,7 @@ TEST_F(ConfigDialog, DevicesInputsProfilesAndVolumes) {
     EXPECT_EQ(v.InputType, s.InputType); // no input to choose: kept
     EXPECT_EQ(v.AudioProfile, QString("Voice.prx"));
 
-    env.RecordState = 6; // the screen is being recorded
+    env.RecordState = TRecordState::ScreenRecording;
     TfrmConfig recording(s, env);
     EXPECT_FALSE(recording.edtRecFolder->isEnabled());
 }
@@ -341,7 +337,9 @@ TEST_F(ConfigDialog, TheSettingsCommandLowersThePaletteAndAppliesOnOk) {
     h.NoteCount = [] { return 7; };
     h.Notes.RepaintBlankNotes = [&] { calls << "RepaintBlankNotes"; };
     h.Notes.RenderCachedNote = [&](int n) { calls << QString("Render(%1)").arg(n); };
-    h.SetToolbarPosition = [&](int p) { calls << QString("SetToolbarPosition(%1)").arg(p); };
+    h.SetToolbarPosition = [&](TToolbarPosition p) {
+        calls << QString("SetToolbarPosition(%1)").arg(int(p));
+    };
     h.RefreshNoteTools = [&] { calls << "RefreshNoteTools"; };
     h.Objects = &objects;
 

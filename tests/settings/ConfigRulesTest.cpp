@@ -1,9 +1,9 @@
+#include "TestHelpers.h"
 #include "uConfigRules.h"
 #include "uLang.h"
 #include "uSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,13 +11,9 @@
 #include <stdexcept>
 
 using namespace tavlo;
+using tavlo::test::touch;
 
 namespace {
-
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
 
 TObjectList objects(int n) {
     TObjectList list;
@@ -61,21 +57,21 @@ TEST(ConfigToolbarPosition, DialogNumbersAndPositionCodesMeetInOneEncoding) {
         int Position; // code: 1 bottom, 2 top, 3 left, 4 right, 5 floating
     } cases[] = {{0, 2}, {1, 1}, {2, 4}, {3, 3}, {4, 5}};
     for (const TCase& c : cases) {
-        EXPECT_EQ(ToolbarPositionOfDialogNumber(c.Number), c.Position);
-        EXPECT_EQ(DialogNumberOfToolbarPosition(c.Position), c.Number);
+        EXPECT_EQ(int(ToolbarPositionOfDialogNumber(c.Number)), c.Position);
+        EXPECT_EQ(DialogNumberOfToolbarPosition(TToolbarPosition(c.Position)), c.Number);
     }
-    EXPECT_EQ(StartToolbarPosition(0), 5);
-    EXPECT_EQ(StartToolbarPosition(9), 5);
-    EXPECT_EQ(DialogNumberOfToolbarPosition(0), 4);
+    EXPECT_EQ(StartToolbarPosition(0), TToolbarPosition::Floating);
+    EXPECT_EQ(StartToolbarPosition(9), TToolbarPosition::Floating);
+    EXPECT_EQ(DialogNumberOfToolbarPosition(TToolbarPosition::None), 4);
 
     // The dialog opens on the stored position (ToolPos 2 is the top bar, whoever stored it) or,
     // while the position is stored at exit, on the one in use.
     TSettings s;
     s.ToolPos = 2;
     s.RememberToolPos = false;
-    EXPECT_EQ(InitialDialogNumber(s, 3), 0);
+    EXPECT_EQ(InitialDialogNumber(s, TToolbarPosition::Left), 0);
     s.RememberToolPos = true;
-    EXPECT_EQ(InitialDialogNumber(s, 3), 3);
+    EXPECT_EQ(InitialDialogNumber(s, TToolbarPosition::Left), 3);
 }
 
 TEST(ConfigToolbarPosition, APositionChosenOrMovedToComesBackAtTheNextStart) {
@@ -85,26 +81,28 @@ TEST(ConfigToolbarPosition, APositionChosenOrMovedToComesBackAtTheNextStart) {
 
     // Left chosen in the dialog while the palette floats.
     TSettings edited = s;
-    const TConfigChanges c =
-        CopyBackConfig(s, edited, ToolbarPositionOfDialogNumber(3), kPosFloating, nullptr);
+    const TConfigChanges c = CopyBackConfig(s, edited, ToolbarPositionOfDialogNumber(3),
+                                            TToolbarPosition::Floating, nullptr);
     EXPECT_TRUE(c.MoveToolbar);
-    EXPECT_EQ(c.ToolbarPosition, kPosLeft);
+    EXPECT_EQ(c.ToolbarPosition, TToolbarPosition::Left);
     EXPECT_EQ(c.Changed, QStringList{"Option/ToolPos"});
     ASSERT_TRUE(SaveSettings(s, QPoint(1681, 27), 1, path));
     TSettings next = LoadSettings({1920}, path);
-    EXPECT_EQ(StartToolbarPosition(next.ToolPos), kPosLeft);
+    EXPECT_EQ(StartToolbarPosition(next.ToolPos), TToolbarPosition::Left);
 
     // The same position again moves nothing.
-    EXPECT_FALSE(CopyBackConfig(next, next, kPosLeft, kPosLeft, nullptr).MoveToolbar);
+    EXPECT_FALSE(CopyBackConfig(next, next, TToolbarPosition::Left, TToolbarPosition::Left, nullptr)
+                     .MoveToolbar);
 
     // A bar the teacher moved to the top (the toolbar stores its code) is restored as the top,
     // and the dialog opens on it.
-    next.ToolPos = kPosTop;
+    next.ToolPos = int(TToolbarPosition::Top);
     next.RememberToolPos = false;
     ASSERT_TRUE(SaveSettings(next, QPoint(300, 400), 1, path));
     const TSettings third = LoadSettings({1920}, path);
-    EXPECT_EQ(StartToolbarPosition(third.ToolPos), kPosTop);
-    EXPECT_EQ(ToolbarPositionOfDialogNumber(InitialDialogNumber(third, kPosTop)), kPosTop);
+    EXPECT_EQ(StartToolbarPosition(third.ToolPos), TToolbarPosition::Top);
+    EXPECT_EQ(ToolbarPositionOfDialogNumber(InitialDialogNumber(third, TToolbarPosition::Top)),
+              TToolbarPosition::Top);
     EXPECT_EQ(QPoint(third.FloatingX, third.FloatingY), QPoint(300, 400));
 }
 
@@ -217,7 +215,8 @@ TEST(ConfigCopyBack, ReportsWhatChangedAndReRendersOnlyForANewNoteAppearance) {
         TSettings edited = base;
         c.Edit(edited);
         TObjectList list = objects(3);
-        const TConfigChanges ch = CopyBackConfig(settings, edited, 5, 5, &list);
+        const TConfigChanges ch = CopyBackConfig(settings, edited, TToolbarPosition::Floating,
+                                                 TToolbarPosition::Floating, &list);
         EXPECT_EQ(ch.Changed, c.Changed);
         EXPECT_EQ(ch.NoteAppearanceChanged, c.Appearance);
         EXPECT_EQ(ch.NoteColorChanged, c.Color);

@@ -74,7 +74,8 @@ TEST(Navi, PictureSizeAndPlacement) {
     } rows[] = {{1, QPoint(1691, 896)}, {2, QPoint(1691, 923)}, {3, QPoint(1691, 923)},
                 {4, QPoint(1640, 923)}, {5, QPoint(1691, 923)}, {0, std::nullopt}};
     for (const Row& r : rows)
-        EXPECT_EQ(NaviPlacement(r.position, {1920, 1080}, NaviClientSize, 45, 51), r.at)
+        EXPECT_EQ(NaviPlacement(TToolbarPosition(r.position), {1920, 1080}, NaviClientSize, 45, 51),
+                  r.at)
             << r.position;
 }
 
