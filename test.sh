@@ -52,13 +52,16 @@ home_listing() {
     } | LC_ALL=C sort -t $'\t' -k1,1
 }
 
-# A private sound server with a null sink for the player's sound tests, stopped by its id.
-PULSE_DIR="$PWD/build/test-pulse"
-if out=$(./scripts/test-pulse.sh start "$PULSE_DIR"); then
-    eval "$out"
-    trap './scripts/test-pulse.sh stop "$PULSE_DIR"' EXIT
-else
-    echo "test.sh: no private sound server; the sound tests will say why they skip" >&2
+# A private sound server for the recording and playback tests, unless the caller gives one.
+if [ -z "${PULSE_SERVER:-}" ]; then
+    PULSE_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavlo-pulse.XXXXXX")
+    trap './scripts/test-pulse.sh stop "$PULSE_DIR"; rm -rf "$PULSE_DIR"' EXIT
+    if pulse_env=$(./scripts/test-pulse.sh start "$PULSE_DIR"); then
+        eval "$pulse_env"
+        export PULSE_SERVER
+    else
+        echo "test.sh: no test sound server; the tests that need one skip" >&2
+    fi
 fi
 
 before=$(home_listing)

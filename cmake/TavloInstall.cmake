@@ -3,6 +3,10 @@
 # make a double-click on a ".tvc" file play it in TavloPlayer.
 include(GNUInstallDirs)
 install(TARGETS Tavlo TavloPlayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The screen recorder's module, where Tavlo looks for it: <program folder>/../lib.
+if(TARGET Scrivo)
+    install(TARGETS Scrivo LIBRARY DESTINATION lib)
+endif()
 install(DIRECTORY ${TAVLO_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavlo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/TavloPlayer.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -12,10 +12,11 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     # archives
     libzip-dev zlib1g-dev
-    # lecture media: FFmpeg decoding (and the encoders the tests make lectures with), sound out
-    # through PulseAudio; the tests start a private PulseAudio server with a null sink
-    libavdevice-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-    libpulse-dev pulseaudio pulseaudio-utils
+    # lectures: FFmpeg (screen, camera and sound capture, encoding, playback) and the sound server
+    libavdevice-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+    libpulse-dev
+    # the tests' private sound server (scripts/test-pulse.sh)
+    pulseaudio pulseaudio-utils
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # running and looking at the programs without a display

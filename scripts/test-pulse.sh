@@ -1,65 +1,71 @@
 #!/usr/bin/env bash
-# A private PulseAudio server for the tests: a null sink as the speakers, a source remapped from
-# its monitor as the microphone, and a silent stream kept playing into the sink so that its
-# monitor never misses a moment. Started and stopped by its process id; nothing of the user's own
-# sound server is touched.
-#   eval "$(scripts/test-pulse.sh start DIR)"   # prints PULSE_SERVER=... and TAVLO_PULSE_PID=...
-#   scripts/test-pulse.sh stop DIR
+# A private PulseAudio server for the tests: a null sink, a source remapped from its monitor as the
+# microphone (what is played into the sink is what the microphone hears), and a silent stream kept
+# playing into the sink, without which the monitor misses the first moments of a sound.
+#   scripts/test-pulse.sh start FOLDER   starts it (or finds it running) and prints
+#                                        "export PULSE_SERVER=unix:FOLDER/native"
+#   scripts/test-pulse.sh stop FOLDER    stops what start started, by the PIDs it wrote
+# The socket is in FOLDER, which only the caller can reach; anonymous access is limited to it.
 set -euo pipefail
-cmd=${1:-}; dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+cmd="${1:-}"
+dir="${2:-}"
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop FOLDER" >&2; exit 2; }
 
 stop() {
     for f in "$dir/silence.pid" "$dir/pulse.pid"; do
-        [ -f "$f" ] || continue
-        pid=$(cat "$f")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        rm -f "$f"
+        if [ -f "$f" ]; then
+            kill "$(cat "$f")" 2>/dev/null || true
+            rm -f "$f"
+        fi
     done
 }
 
 case "$cmd" in
-stop) stop; exit 0 ;;
+stop)
+    stop
+    exit 0
+    ;;
 start) ;;
-*) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+*)
+    echo "usage: $0 start|stop FOLDER" >&2
+    exit 2
+    ;;
 esac
 
-command -v pulseaudio >/dev/null || { echo "test-pulse: pulseaudio is not installed" >&2; exit 1; }
-mkdir -p "$dir/runtime" "$dir/state"
-chmod 700 "$dir" "$dir/runtime"
+command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed" >&2; exit 1; }
+mkdir -p -m 700 "$dir" "$dir/run" "$dir/home"
+server="unix:$dir/native"
+if [ -f "$dir/pulse.pid" ] && kill -0 "$(cat "$dir/pulse.pid")" 2>/dev/null; then
+    echo "export PULSE_SERVER=$server"
+    exit 0
+fi
 stop
-socket="$dir/runtime/native"
-cat >"$dir/default.pa" <<PA
-load-module module-native-protocol-unix auth-anonymous=1 socket=$socket
-load-module module-null-sink sink_name=speakers sink_properties=device.description=Speakers
-load-module module-remap-source source_name=microphone master=speakers.monitor source_properties=device.description=Microphone
-set-default-sink speakers
-set-default-source microphone
-PA
-flags=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=file:"$dir/pulse.log"
-       -F "$dir/default.pa" --use-pid-file=no)
-# As root the server must be told that it runs for this session only.
-[ "$(id -u)" -eq 0 ] && flags+=(--system=no --disallow-module-loading=no)
-# The server and the helpers below keep their own files (cookie, state) in the folder, never in
-# the real home.
-mkdir -p "$dir/home"
-export PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" HOME="$dir/home"
-pulseaudio "${flags[@]}" >/dev/null 2>&1 &
+# Its own home and runtime folder: the server never reads or writes the user's configuration.
+HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.config" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm \
+    --log-target="file:$dir/pulse.log" \
+    --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=tavlo_null" \
+    --load="module-remap-source master=tavlo_null.monitor source_name=tavlo_mic" \
+    </dev/null >/dev/null 2>&1 &
 echo $! >"$dir/pulse.pid"
-export PULSE_SERVER="unix:$socket"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-if ! pactl info >/dev/null 2>&1; then
-    echo "test-pulse: the server did not start; see $dir/pulse.log" >&2
+for _ in $(seq 50); do
+    PULSE_SERVER="$server" pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+if ! PULSE_SERVER="$server" pactl info >/dev/null 2>&1; then
+    echo "the test sound server did not start (see $dir/pulse.log)" >&2
     stop
     exit 1
 fi
-# The silent stream that keeps the monitor running.
-pacat --playback --raw --format=s16le --rate=48000 --channels=2 --device=speakers --latency-msec=20 \
-    </dev/zero >/dev/null 2>&1 &
+PULSE_SERVER="$server" pactl set-default-sink tavlo_null
+PULSE_SERVER="$server" pactl set-default-source tavlo_mic
+# A short latency for the silent stream: the null sink works in blocks of its streams' longest
+# latency, and a stream that asked for seconds makes every other one wait that long to start.
+PULSE_SERVER="$server" pacat --playback --raw --latency-msec=20 /dev/zero </dev/null >/dev/null 2>&1 &
 echo $! >"$dir/silence.pid"
-# The sink settles its block size with the first short-latency stream (which can wait seconds);
+# The sink settles its block size with the first short-latency stream, which can wait seconds;
 # a short one played to its end here spares the tests that wait.
-head -c 9600 /dev/zero | timeout 10 pacat --playback --raw --format=s16le --rate=48000 \
-    --channels=2 --device=speakers --latency-msec=20 >/dev/null 2>&1 || true
-echo "export PULSE_SERVER=unix:$socket TAVLO_PULSE_PID=$(cat "$dir/pulse.pid")"
+head -c 9600 /dev/zero | PULSE_SERVER="$server" timeout 10 pacat --playback --raw \
+    --latency-msec=20 >/dev/null 2>&1 || true
+echo "export PULSE_SERVER=$server"
